@@ -1,0 +1,3 @@
+#include "content/members.h"
+
+Bytes testLevelBytes() { return Bytes(160, 0); }

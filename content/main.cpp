@@ -1,0 +1,40 @@
+// zestrel-data -- writes the game's archives and the sample test level into a run folder.
+// Usage: zestrel-data RUNDIR
+#include "content/members.h"
+
+#include <cstdio>
+
+namespace {
+
+int writeArchive(const std::string& path, const std::vector<QmaMember>& members)
+{
+    if (members.empty())
+        return 0;
+    if (writeBytes(path, buildQma(members)) != 0) {
+        fprintf(stderr, "zestrel-data: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: zestrel-data RUNDIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    std::vector<QmaMember> pictures = gfxMembers();
+    for (QmaMember& m : makerMembers())
+        pictures.push_back(std::move(m));
+    int failed = writeArchive(dir + "/data/gfx.qma", pictures);
+    failed |= writeArchive(dir + "/data/sound.qma", soundMembers());
+    failed |= writeArchive(dir + "/data/music.qma", musicMembers());
+    if (writeBytes(dir + "/test.bin", testLevelBytes()) != 0) {
+        fprintf(stderr, "zestrel-data: cannot write %s/test.bin\n", dir.c_str());
+        failed = 1;
+    }
+    return failed;
+}

@@ -1,0 +1,3 @@
+#include "content/members.h"
+
+std::vector<QmaMember> makerMembers() { return {}; }

@@ -1,0 +1,17 @@
+#pragma once
+// screens -- the start-up screens that run once before the title menu.
+#include <SDL.h>
+
+struct Screen {
+    const char* name;                   // null ends the table
+    int (*init)();                      // loads the screen's pictures and music
+    int (*shutdown)();                  // releases what init took
+    int (*update)();                    // one tick; non-zero when the screen is finished
+    int (*render)(SDL_Surface* target); // draws the whole frame
+};
+
+extern const Screen screens[];
+extern int currentScreen;   // index of the screen being run; ends on the terminator
+
+// Runs every screen of the table in order as a tick loop.
+void runStartupScreens();

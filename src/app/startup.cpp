@@ -1,0 +1,214 @@
+#include "app/startup.h"
+
+#include "app/debug.h"
+#include "app/screens.h"
+#include "assets/winqma.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/levels.h"
+#include "gfx/fonts.h"
+#include "gfx/gfx_sdl.h"
+#include "input/keyhelper.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+SDL_Surface* logo;
+SDL_Surface* timebar;
+SDL_Surface* timebar2;
+SDL_Surface* gameover;
+SDL_Surface* kitty;
+SDL_Surface* pauseTitle;
+SDL_Surface* backgrounds[BACKGROUND_COUNT];
+SDL_Surface* menubkg[MENU_LAYER_COUNT];
+
+int _mus_volume_100_ = 100, _sfx_volume_100_ = 15;
+int _mus_volume_, _sfx_volume_;
+
+namespace {
+
+constexpr const char* CAPTION = "Zestrel v1.00.2";
+constexpr int MAGENTA_R = 255, MAGENTA_G = 0, MAGENTA_B = 255;
+
+constexpr const char* helpLines[] = {
+    "-w : window mode (not fullscreen)",
+    "-fs : fullscreen (-x2 automatically added)",
+    "-x1 : no zoom",
+    "-x2 : zoom with no antialiasing",
+    "-s2x: zoom with Scale2X algorithm",
+    "-sl2: zoom with Scanline algorithm",
+    "-bl2: zoom with Bilinear algorithm",
+    "-b16 : 16 bits video mode",
+    "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)",
+    "-h : help",
+};
+static_assert(std::size(helpLines) == 10);
+
+struct Picture {
+    SDL_Surface** slot;
+    const char* name;
+    bool keyed;
+};
+constexpr Picture sharedPictures[] = {
+    // slot          name          keyed
+    { &logo,        "logo",       true  },
+    { &timebar,     "timebar",    true  },
+    { &timebar2,    "timebar2",   false },
+    { &gameover,    "gameover",   true  },
+    { &kitty,       "kitty",      true  },
+    { &pauseTitle,  "pause",      true  },
+    { &backgrounds[0], "ingamebkg1", false },
+    { &backgrounds[1], "ingamebkg2", false },
+    { &backgrounds[2], "ingamebkg3", false },
+    { &backgrounds[3], "ingamebkg4", false },
+    { &menubkg[0],  "titbkgl0",   false },
+    { &menubkg[1],  "titbkgl1",   true  },
+    { &menubkg[2],  "titbkgl2",   true  },
+};
+static_assert(std::size(sharedPictures) == 6 + BACKGROUND_COUNT + MENU_LAYER_COUNT);
+
+void loadSharedPictures()
+{
+    for (const Picture& p : sharedPictures) {
+        // timebar2 names magenta but is drawn opaque; the backgrounds pass black.
+        bool magenta = p.keyed || p.slot == &timebar2;
+        *p.slot = loadGFX(p.name, p.keyed ? 1 : 0, magenta ? MAGENTA_R : 0, magenta ? MAGENTA_G : 0,
+                          magenta ? MAGENTA_B : 0);
+    }
+}
+
+void freePicture(SDL_Surface*& picture)
+{
+    if (picture)
+        freeSurface(picture);
+    picture = nullptr;
+}
+
+void openJoystick()
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        return;
+    joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
+    SDL_JoystickEventState(SDL_ENABLE);
+}
+
+void startUp()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        error("Unable to init SDL", SDL_GetError());
+    screen = gfxSetVideoMode();
+    if (!screen)
+        error("Unable to set video mode", SDL_GetError());
+    gfxInitColors();
+    gfxPrepareBlackScreen();
+    openJoystick();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        error("SDL_Init", SDL_GetError());
+    if (MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0)
+        error("Mix_OpenAudio", SDL_GetError());
+    Mix_AllocateChannels(16);
+    SDL_WM_SetCaption(CAPTION, nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+    openArchives();
+    loadSpriteFont();
+    loadSharedPictures();
+    resetDefaultControls();
+    _mus_volume_ = mixerVolume(_mus_volume_100_);
+    _sfx_volume_ = mixerVolume(_sfx_volume_100_);
+    Mix_Volume(-1, _sfx_volume_);
+    MP_VolumeMusic(_mus_volume_);
+    loadLevels();
+}
+
+}  // namespace
+
+void printHelp()
+{
+    for (const char* line : helpLines)
+        printf("%s\n", line);
+    fflush(stdout);
+}
+
+int parseCommandLine(int argc, char** argv, int* testMode)
+{
+    struct Switch {
+        const char* text;
+        int* setting;
+        int value;
+    };
+    const Switch switches[] = {
+        { "-w",   &fs,            0 },
+        { "-fs",  &fs,            1 },
+        { "-x1",  &ScalingMethod, 0 },
+        { "-x2",  &ScalingMethod, 1 },
+        { "-s2x", &ScalingMethod, 2 },
+        { "-sl2", &ScalingMethod, 3 },
+        { "-bl2", &ScalingMethod, 4 },
+        { "-b16", &bpp,           16 },
+        { "-b24", &bpp,           24 },
+    };
+    for (int k = 1; k < argc; k++) {
+        if (strcmp(argv[k], "-h") == 0) {
+            printHelp();
+            return 1;
+        }
+        if (strcmp(argv[k], "-t") == 0) {
+            fs = 0;
+            *testMode = 1;
+        }
+        for (const Switch& s : switches) {
+            if (strcmp(argv[k], s.text) == 0)
+                *s.setting = s.value;
+        }
+    }
+    if (fs == 1 && ScalingMethod == 0)
+        ScalingMethod = 1;   // full screen always zooms
+    return 0;
+}
+
+int mixerVolume(int percent)
+{
+    return percent * 128 / 100;
+}
+
+int gameMain(int argc, char** argv)
+{
+    int testMode = 0;
+    if (parseCommandLine(argc, argv, &testMode))
+        return 0;
+    startUp();
+    done = 0;
+    if (!testMode)
+        runStartupScreens();
+    return exitGame();
+}
+
+int exitGame()
+{
+    if (joystick)
+        SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    freePicture(logo);
+    freePicture(timebar);
+    freePicture(timebar2);
+    freePicture(gameover);
+    freePicture(pauseTitle);
+    freePicture(kitty);
+    for (SDL_Surface*& b : backgrounds)
+        freePicture(b);
+    for (SDL_Surface*& layer : menubkg)
+        freePicture(layer);
+    destroyFonts();
+    for (int id = 0; id < SFX_COUNT; id++)
+        freeSFX(id);
+    if (levelsData)
+        free(levelsData);
+    levelsData = nullptr;
+    closeArchives();
+    gfxFreeBlackScreen();
+    Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}

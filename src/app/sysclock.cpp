@@ -1,0 +1,63 @@
+#include "app/sysclock.h"
+
+namespace {
+bool virtualClock = false;
+uint32_t virtualNow = 0;
+PollHook pollHook = nullptr;
+}
+
+uint32_t sysTicks()
+{
+    return virtualClock ? virtualNow : SDL_GetTicks();
+}
+
+void sysDelay(uint32_t ms)
+{
+    if (virtualClock)
+        virtualNow += ms;
+    else
+        SDL_Delay(ms);
+}
+
+void sysSpin()
+{
+    if (virtualClock)
+        virtualNow += 1;
+}
+
+int sysPollEvent(SDL_Event* event)
+{
+    return SDL_PollEvent(event);
+}
+
+void sysPumpEvents()
+{
+    SDL_PumpEvents();
+}
+
+void sysBeginPoll()
+{
+    if (pollHook)
+        pollHook(sysTicks());
+}
+
+void sysUseVirtualClock(uint32_t start)
+{
+    virtualClock = true;
+    virtualNow = start;
+}
+
+void sysUseRealClock()
+{
+    virtualClock = false;
+}
+
+void sysAdvance(uint32_t ms)
+{
+    virtualNow += ms;
+}
+
+void sysSetPollHook(PollHook hook)
+{
+    pollHook = hook;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// sysclock -- the one seam through which the game reads time and takes events.
+// Real runs use SDL's millisecond counter and event queue. A test can switch to a
+// virtual clock that only moves when a busy-wait spins or a delay sleeps, and can
+// install a hook that runs at the start of every input poll to push scripted events.
+#include <SDL.h>
+#include <cstdint>
+
+uint32_t sysTicks();                  // milliseconds, like SDL_GetTicks (wraps after ~49 days)
+void sysDelay(uint32_t ms);           // sleep; on the virtual clock advances it by ms
+void sysSpin();                       // one turn of a busy-wait; on the virtual clock advances 1 ms
+int sysPollEvent(SDL_Event* event);   // SDL_PollEvent
+void sysPumpEvents();                 // SDL_PumpEvents
+void sysBeginPoll();                  // runs the poll hook, once per input poll
+
+// Test side.
+typedef void (*PollHook)(uint32_t tick);
+void sysUseVirtualClock(uint32_t start);   // from now on time is virtual, starting at start
+void sysUseRealClock();
+void sysAdvance(uint32_t ms);              // virtual clock only: time spent working
+void sysSetPollHook(PollHook hook);        // null removes it

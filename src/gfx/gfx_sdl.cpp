@@ -1,0 +1,245 @@
+#include "gfx/gfx_sdl.h"
+
+#include "app/debug.h"
+#include "assets/winqma.h"
+#include "gfx/Scaling.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int fs = 0;
+int ScalingMethod = 0;
+int bpp = 16;
+
+SDL_Surface* screen;
+SDL_Surface* fscreen;
+int videoWidth = SCREEN_W, videoHeight = SCREEN_H;
+
+uint32_t BLACK, RED, DRED, BLUE, DBLUE, GREEN, DGREEN, YELLOW, DYELLOW, PURPLE, GREY, LGREY,
+    DGREY, WHITE;
+SDL_Surface* black;
+
+namespace {
+
+SDL_Rect rect;   // scratch rectangle of fillRect, createImage and the overlay
+
+// Writes an undecodable picture out as it came from the archive, for diagnosis.
+void dumpPicture(const unsigned char* data, int length)
+{
+    FILE* f = fopen("fuu.xxx", "wb");
+    if (!f)
+        return;
+    fwrite(data, 1, size_t(length), f);
+    fclose(f);
+}
+
+// The back buffer of a scaled display: a software surface with the display's format.
+SDL_Surface* createBackBuffer(SDL_Surface* display)
+{
+    const SDL_PixelFormat* f = display->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, f->BitsPerPixel, f->Rmask,
+                                f->Gmask, f->Bmask, f->Amask);
+}
+
+}  // namespace
+
+SDL_Surface* gfxSetVideoMode()
+{
+    // The back buffer of a 320x240 window is the window itself and must not be freed.
+    if (fscreen && screen && screen != fscreen)
+        SDL_FreeSurface(screen);
+    screen = nullptr;
+    fscreen = nullptr;
+    static bool quitRegistered = false;
+    if (!quitRegistered) {
+        atexit(SDL_Quit);
+        quitRegistered = true;
+    }
+
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    if (fs || ScalingMethod != 0) {
+        if (fs)
+            flags |= SDL_FULLSCREEN;
+        fscreen = SDL_SetVideoMode(2 * SCREEN_W, 2 * SCREEN_H, bpp, flags);
+        if (!fscreen)
+            error("Unable to set video mode", SDL_GetError());
+        videoWidth = 2 * SCREEN_W;
+        videoHeight = 2 * SCREEN_H;
+        SDL_Surface* back = createBackBuffer(fscreen);
+        if (!back)
+            error("Unable to set video mode", SDL_GetError());
+        return back;
+    }
+    videoWidth = SCREEN_W;
+    videoHeight = SCREEN_H;
+    return SDL_SetVideoMode(SCREEN_W, SCREEN_H, bpp, flags);
+}
+
+void gfxInitColors()
+{
+    const SDL_PixelFormat* f = screen->format;
+    BLACK = SDL_MapRGB(f, 0, 0, 0);
+    RED = SDL_MapRGB(f, 255, 0, 0);
+    DRED = SDL_MapRGB(f, 128, 0, 0);
+    BLUE = SDL_MapRGB(f, 0, 0, 255);
+    DBLUE = SDL_MapRGB(f, 0, 0, 128);
+    GREEN = SDL_MapRGB(f, 0, 255, 0);
+    DGREEN = SDL_MapRGB(f, 0, 128, 0);
+    YELLOW = SDL_MapRGB(f, 255, 255, 0);
+    DYELLOW = SDL_MapRGB(f, 128, 128, 0);
+    PURPLE = SDL_MapRGB(f, 255, 0, 255);
+    GREY = SDL_MapRGB(f, 128, 128, 128);
+    LGREY = SDL_MapRGB(f, 192, 192, 192);
+    DGREY = SDL_MapRGB(f, 96, 96, 96);
+    WHITE = SDL_MapRGB(f, 255, 255, 255);
+}
+
+void gfxPrepareBlackScreen()
+{
+    black = createImage(SCREEN_W, SCREEN_H, 0);
+    if (!black)
+        error("Unable to create surface", SDL_GetError());
+    SDL_SetAlpha(black, SDL_SRCALPHA, 128);
+}
+
+void gfxFreeBlackScreen()
+{
+    if (black)
+        SDL_FreeSurface(black);
+    black = nullptr;
+}
+
+SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
+{
+    int length = 0;
+    unsigned char* member = loadQMAFile(ARCHIVE_GFX, name, "bmp", &length);
+    if (!member)
+        error("Error loading gfx file", name);
+    SDL_RWops* stream = SDL_RWFromMem(member, length);
+    SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 0) : nullptr;
+    if (stream)
+        SDL_FreeRW(stream);
+    if (!decoded) {
+        dumpPicture(member, length);
+        free(member);
+        error("Unable to load bitmap", name);
+    }
+    free(member);
+
+    SDL_Surface* converted;
+    if (keyed) {
+        setColorKey(decoded, r, g, b);
+        converted = SDL_ConvertSurface(decoded, screen->format, SDL_SRCCOLORKEY);
+    } else {
+        SDL_SetColorKey(decoded, 0, 0);
+        converted = SDL_ConvertSurface(decoded, screen->format, 0);
+    }
+    SDL_FreeSurface(decoded);
+    if (!converted)
+        error("Unable to convert bitmap", name);
+    return converted;
+}
+
+void setColorKey(SDL_Surface* surface, int r, int g, int b)
+{
+    SDL_Palette* palette = surface->format->palette;
+    if (palette && palette->ncolors > 0) {
+        Uint32 key = 0;
+        for (int k = 0; k < palette->ncolors; k++) {
+            const SDL_Color& c = palette->colors[k];
+            if (c.r == r && c.g == g && c.b == b) {
+                key = Uint32(k);
+                break;
+            }
+        }
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+        return;
+    }
+    Uint32 key = SDL_MapRGB(surface->format, Uint8(r), Uint8(g), Uint8(b));
+    if (surface->format->BytesPerPixel != 2) {
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+        return;
+    }
+    // A 16-bit surface without a single key pixel is blitted opaque, which is faster.
+    bool found = false;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h && !found; y++) {
+        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(surface->pixels)
+                                                            + y * surface->pitch);
+        for (int x = 0; x < surface->w; x++) {
+            if (row[x] == key) {
+                found = true;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_SetColorKey(surface, found ? SDL_SRCCOLORKEY : 0, found ? key : 0);
+}
+
+void setColorKey(SDL_Surface* surface)
+{
+    setColorKey(surface, 255, 0, 255);
+}
+
+SDL_Surface* createImage(int w, int h, int keyed)
+{
+    const SDL_PixelFormat* f = screen->format;
+    Uint32 flags = SDL_HWSURFACE | (keyed ? SDL_SRCCOLORKEY : 0);
+    SDL_Surface* image = SDL_CreateRGBSurface(flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                              f->Bmask, f->Amask);
+    if (!image)
+        return nullptr;
+    rect.x = 0;
+    rect.y = 0;
+    rect.w = Uint16(w);
+    rect.h = Uint16(h);
+    SDL_FillRect(image, &rect, BLACK);
+    return image;
+}
+
+void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour)
+{
+    rect.x = Sint16(x);
+    rect.y = Sint16(y);
+    rect.w = Uint16(w);
+    rect.h = Uint16(h);
+    SDL_FillRect(dst, &rect, colour);
+}
+
+void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst)
+{
+    SDL_Rect from = {0, 0, Uint16(src->w), Uint16(src->h)};
+    SDL_Rect to = {Sint16(x), Sint16(y), 0, 0};
+    SDL_BlitSurface(src, &from, dst, &to);
+}
+
+void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    SDL_BlitSurface(src, srcRect, dst, dstRect);
+}
+
+void freeSurface(SDL_Surface* surface)
+{
+    SDL_FreeSurface(surface);
+}
+
+void darken()
+{
+    blitImage(black, 0, 0, screen);
+}
+
+void flipScreen()
+{
+    if (!fscreen) {
+        SDL_Flip(screen);
+        return;
+    }
+    switch (ScalingMethod) {
+    case 2: Scale2X(); break;
+    case 3: Scanline2x(); break;
+    case 4: Bilinear2(); break;
+    default: zoom2(); break;
+    }
+    SDL_Flip(fscreen);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// keyhelper -- the control mapping and the per-tick input poll that folds SDL events
+// into held and typed input bits. No other code takes SDL events.
+#include <SDL.h>
+
+// Input bits, shared by held controls (lastKey) and typed events (lastKeyTyped).
+constexpr int INPUT_START = 0x02;
+constexpr int INPUT_JUMP = 0x08;     // the action control; also any mouse button
+constexpr int INPUT_LEFT = 0x10;
+constexpr int INPUT_RIGHT = 0x20;
+constexpr int INPUT_DOWN = 0x40;
+constexpr int INPUT_UP = 0x80;
+constexpr int INPUT_ANYKEY = 0x1000; // any other key or button released (typed only)
+
+// Built-in mapping: SDL key symbols; pad button indexes, or hat bits for directions.
+constexpr int DEFAULT_JUMP_KEY = SDLK_LCTRL, DEFAULT_JUMP_BUTTON = 0;
+constexpr int DEFAULT_PAUSE_KEY = SDLK_ESCAPE, DEFAULT_PAUSE_BUTTON = 3;
+constexpr int DEFAULT_START_KEY = SDLK_RETURN, DEFAULT_START_BUTTON = 7;
+constexpr int DEFAULT_SELECT_KEY = SDLK_d, DEFAULT_SELECT_BUTTON = 6;
+constexpr int DEFAULT_LEFT_KEY = SDLK_LEFT, DEFAULT_LEFT_BUTTON = SDL_HAT_LEFT;
+constexpr int DEFAULT_RIGHT_KEY = SDLK_RIGHT, DEFAULT_RIGHT_BUTTON = SDL_HAT_RIGHT;
+constexpr int DEFAULT_UP_KEY = SDLK_UP, DEFAULT_UP_BUTTON = SDL_HAT_UP;
+constexpr int DEFAULT_DOWN_KEY = SDLK_DOWN, DEFAULT_DOWN_BUTTON = SDL_HAT_DOWN;
+
+// The live mapping: written by resetDefaultControls, the configuration file and the
+// options pages.
+extern int JUMP_KEY, JUMP_BUTTON, PAUSE_KEY, PAUSE_BUTTON, START_KEY, START_BUTTON,
+    SELECT_KEY, SELECT_BUTTON, LEFT_KEY, LEFT_BUTTON, RIGHT_KEY, RIGHT_BUTTON,
+    UP_KEY, UP_BUTTON, DOWN_KEY, DOWN_BUTTON;
+
+// Input state, written by checkInput and waitKeyUp (callers clear what they consume).
+extern int lastKey;        // held controls
+extern int lastKeyTyped;   // this poll's typed event: 0, one input bit or INPUT_ANYKEY
+extern int lastKeySym;     // symbol of the latest key press, 0 after a pad button
+extern int lastJButton;    // latest pad button pressed, -1 after a key
+extern int mouseX, mouseY; // logical position of this poll's mouse press, else -1
+extern int done;           // 1 once the window system asked to quit
+extern int skipLevel;      // 1 after the level-skip key; the game loop clears it
+extern int skipX;          // level skip allowed while positive; the game loop sets it
+extern int waitForRelease; // next action release reports INPUT_ANYKEY; set by key config
+extern int keyType;        // 2 once a pad direction has been used
+extern SDL_Joystick* joystick;   // opened and closed by start-up; null without a pad
+
+void resetDefaultControls();
+void checkInput();   // once per tick: drains the event queue into the state above
+void waitKeyUp();    // waits for pad buttons to be released, then clears the input

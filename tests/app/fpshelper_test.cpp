@@ -1,0 +1,88 @@
+#include "app/fpshelper.h"
+#include "app/sysclock.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class Pacer : public ::testing::Test {
+protected:
+    void SetUp() override { sysUseVirtualClock(1000); }
+    void TearDown() override { sysUseRealClock(); }
+
+    // Runs ticks that each take workMs before controlFPS; returns the results.
+    std::vector<int> run(int ticks, uint32_t workMs)
+    {
+        std::vector<int> drawn;
+        for (int k = 0; k < ticks; k++) {
+            sysAdvance(workMs);
+            drawn.push_back(controlFPS());
+        }
+        return drawn;
+    }
+};
+
+TEST_F(Pacer, IdleTicksComeInGroupsOf17And17And16)
+{
+    initFPS();
+    uint32_t start = sysTicks();
+    std::vector<uint32_t> ends;
+    for (int k = 0; k < 6; k++) {
+        EXPECT_EQ(controlFPS(), 1);
+        ends.push_back(sysTicks() - start);
+    }
+    EXPECT_EQ(ends, (std::vector<uint32_t>{17, 34, 50, 67, 84, 100}));
+}
+
+TEST_F(Pacer, SixtyTicksTakeOneSecond)
+{
+    initFPS();
+    uint32_t start = sysTicks();
+    run(60, 3);
+    EXPECT_EQ(sysTicks() - start, 1000u);
+}
+
+TEST_F(Pacer, ALateFirstTickIsSkippedAndTheSecondWaitsLess)
+{
+    initFPS();
+    uint32_t start = sysTicks();
+    sysAdvance(30);
+    EXPECT_EQ(controlFPS(), 0);
+    EXPECT_EQ(fpsSum, 13);
+    EXPECT_EQ(sysTicks() - start, 30u);   // no waiting on a skipped frame
+    sysAdvance(1);
+    EXPECT_EQ(controlFPS(), 1);
+    EXPECT_EQ(sysTicks() - start, 30u + 1 + (17 - 13 - 1));
+}
+
+TEST_F(Pacer, TicksThatAlwaysTake100msDrawEveryFourthFrame)
+{
+    initFPS();
+    std::vector<int> drawn = run(12, 100);
+    EXPECT_EQ(drawn, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST_F(Pacer, ACounterWrapCountsAsExactlyOnePeriod)
+{
+    initFPS();
+    sysUseVirtualClock(5);        // the counter is now below the last tick
+    fpsCurTick = 0xFFFFFFF8u;
+    fpsSum = 5;
+    EXPECT_EQ(controlFPS(), 0);   // 5 + 17 > 17: skipped, leaving exactly the 5 ms
+    EXPECT_EQ(fpsSum, 5);
+}
+
+TEST_F(Pacer, ThirdTickAfterAWrapCountsOneGroup)
+{
+    initFPS();
+    controlFPS();
+    controlFPS();
+    fpsGrpTick = 0xFFFFFFF0u;   // the group started just before a wrap
+    uint32_t before = sysTicks();
+    EXPECT_EQ(controlFPS(), 1);
+    EXPECT_EQ(cntFrames, 0);
+    EXPECT_EQ(sysTicks(), before);   // treated as 50 ms gone: nothing left to wait
+}
+
+}  // namespace

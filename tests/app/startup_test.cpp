@@ -1,0 +1,166 @@
+#include "app/screens.h"
+#include "app/startup.h"
+#include "app/sysclock.h"
+#include "content/qma_writer.h"
+#include "gfx/gfx_sdl.h"
+#include "input/keyhelper.h"
+#include "support/harness.h"
+#include "support/tempdir.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Args {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit Args(std::vector<std::string> w) : words(std::move(w))
+    {
+        argv.push_back(const_cast<char*>("zestrel"));
+        for (std::string& s : words)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return int(argv.size()) - 1; }
+    char** data() { return argv.data(); }
+};
+
+TEST(CommandLine, SwitchesSetTheDisplaySettingsInOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int fs, scaling, bpp, test;
+    };
+    const Case cases[] = {
+        {"defaults",                   {},                     0, 0, 16, 0},
+        {"full screen always zooms",   {"-fs"},                1, 1, 16, 0},
+        {"-x1 after -fs still zooms",  {"-fs", "-x1"},         1, 1, 16, 0},
+        {"-fs keeps Scale2X",          {"-fs", "-s2x"},        1, 2, 16, 0},
+        {"-w after -fs",               {"-fs", "-w"},          0, 1, 16, 0},
+        {"-fs after -w",               {"-w", "-fs"},          1, 1, 16, 0},
+        {"-t then -fs",                {"-t", "-fs"},          1, 1, 16, 1},
+        {"-fs then -t",                {"-fs", "-t"},          0, 1, 16, 1},
+        {"scalers, last wins",         {"-sl2", "-bl2"},       0, 4, 16, 0},
+        {"-x2",                        {"-x2"},                0, 1, 16, 0},
+        {"24 then 16 bits",            {"-b24", "-b16"},       0, 0, 16, 0},
+        {"24 bits",                    {"-b24"},               0, 0, 24, 0},
+        {"look-alikes are ignored",    {"-W", "-wx", "fs", "--fs", "-x3", "-t2"}, 0, 0, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs = 0;
+        ScalingMethod = 0;
+        bpp = 16;
+        int testMode = 0;
+        Args args(c.args);
+        EXPECT_EQ(parseCommandLine(args.argc(), args.data(), &testMode), 0);
+        EXPECT_EQ(fs, c.fs);
+        EXPECT_EQ(ScalingMethod, c.scaling);
+        EXPECT_EQ(bpp, c.bpp);
+        EXPECT_EQ(testMode, c.test);
+    }
+}
+
+TEST(CommandLine, HelpPrintsTenLinesAndExitsWithoutAWindow)
+{
+    const char* expected =
+        "-w : window mode (not fullscreen)\n"
+        "-fs : fullscreen (-x2 automatically added)\n"
+        "-x1 : no zoom\n"
+        "-x2 : zoom with no antialiasing\n"
+        "-s2x: zoom with Scale2X algorithm\n"
+        "-sl2: zoom with Scanline algorithm\n"
+        "-bl2: zoom with Bilinear algorithm\n"
+        "-b16 : 16 bits video mode\n"
+        "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+        "-h : help\n";
+    Args args({"-fs", "-b24", "-h", "-w"});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(gameMain(args.argc(), args.data()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(Volumes, PercentMapsToTheMixerScaleTruncated)
+{
+    EXPECT_EQ(mixerVolume(100), 128);
+    EXPECT_EQ(mixerVolume(15), 19);
+    EXPECT_EQ(mixerVolume(50), 64);
+    EXPECT_EQ(mixerVolume(0), 0);
+}
+
+TEST(StartUpDeathTest, MissingGraphicsArchiveIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempWorkDir dir("no-gfx");
+    useDummyDrivers();
+    Args args({});
+    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                "Error loading gfx file: font");
+}
+
+TEST(StartUpDeathTest, UndecodablePictureIsDumpedAndFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempWorkDir dir("bad-picture");
+    Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'};
+    Bytes archive = buildQma({{"font.bmp", junk}});
+    dir.write("data/gfx.qma", archive.data(), archive.size());
+    useDummyDrivers();
+    Args args({});
+    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                "Unable to load bitmap: font");
+    FILE* dump = fopen((dir.path() + "/fuu.xxx").c_str(), "rb");
+    ASSERT_NE(dump, nullptr);
+    char got[16] = {};
+    EXPECT_EQ(fread(got, 1, sizeof got, dump), junk.size());
+    fclose(dump);
+    EXPECT_EQ(std::string(got), "not a bmp");
+}
+
+// The whole program headless: start-up, the start-up screens driven by scripted keys,
+// and the shut-down, on the virtual clock.
+TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
+{
+    useDummyDrivers();
+    currentScreen = 0;
+    runScript({
+        {60000, keyDown(SDLK_LCTRL)},
+        {60050, keyUp(SDLK_LCTRL)},    // ends the maker's splash once the logo rests
+        {61000, keyDown(SDLK_SPACE)},
+        {61050, keyUp(SDLK_SPACE)},    // any key ends the library notice
+    });
+    Args args({});
+    EXPECT_EQ(gameMain(args.argc(), args.data()), 0);
+    stopScript();
+    EXPECT_EQ(screens[currentScreen].name, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(logo, nullptr);
+    EXPECT_EQ(backgrounds[3], nullptr);
+}
+
+TEST(StartUp, ClosingTheWindowStillRunsTheRemainingScreens)
+{
+    useDummyDrivers();
+    currentScreen = 0;
+    runScript({
+        {60000, quitEvent()},
+        {60010, keyDown(SDLK_RETURN)},
+        {60020, keyUp(SDLK_RETURN)},
+        {61000, keyDown(SDLK_LEFT)},
+        {61010, keyUp(SDLK_LEFT)},
+    });
+    Args args({"-x2"});
+    EXPECT_EQ(gameMain(args.argc(), args.data()), 0);
+    stopScript();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(screens[currentScreen].name, nullptr);
+    fs = 0;
+    ScalingMethod = 0;
+}
+
+}  // namespace

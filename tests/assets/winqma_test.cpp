@@ -1,0 +1,189 @@
+#include "assets/winqma.h"
+#include "content/qma_writer.h"
+#include "support/tempdir.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <zlib.h>
+
+namespace {
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Looks a member up; the inflated contents, or "<null>".
+std::string lookup(int archive, const char* name, const char* ext)
+{
+    int length = -1;
+    unsigned char* data = loadQMAFile(archive, name, ext, &length);
+    if (!data)
+        return "<null>";
+    std::string out(reinterpret_cast<char*>(data), size_t(length));
+    free(data);
+    return out;
+}
+
+class Archive : public ::testing::Test {
+protected:
+    TempWorkDir dir{"winqma"};
+    void TearDown() override { closeArchives(); }
+
+    void stage(const Bytes& file, const char* base = "gfx") const
+    {
+        dir.write(std::string("data/") + base + ".qma", file.data(), file.size());
+    }
+};
+
+TEST_F(Archive, FindsMembersByExactNameAndExtension)
+{
+    stage(buildQma({{"logo.bmp", text("LOGO")}, {"font.bmp", text("FONT BYTES")},
+                    {"logo.wav", text("NOT A PICTURE")}}));
+    openArchives();
+    EXPECT_EQ(qma_count[ARCHIVE_GFX], 3);
+    struct Case { const char* what; const char* name; const char* ext; std::string expect; };
+    const Case cases[] = {
+        {"exact",                "logo", "bmp", "LOGO"},
+        {"second entry",         "font", "bmp", "FONT BYTES"},
+        {"other extension",      "logo", "wav", "NOT A PICTURE"},
+        {"case matters",         "Logo", "bmp", "<null>"},
+        {"prefix is no match",   "log",  "bmp", "<null>"},
+        {"absent",               "kitty", "bmp", "<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lookup(ARCHIVE_GFX, c.name, c.ext), c.expect);
+    }
+}
+
+TEST_F(Archive, TwoLookupsGiveIndependentBuffers)
+{
+    stage(buildQma({{"a.bmp", text("same")}}));
+    openArchives();
+    int l1 = 0, l2 = 0;
+    unsigned char* first = loadQMAFile(ARCHIVE_GFX, "a", "bmp", &l1);
+    unsigned char* second = loadQMAFile(ARCHIVE_GFX, "a", "bmp", &l2);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    first[0] = 'X';
+    EXPECT_EQ(second[0], 's');
+    free(first);
+    free(second);
+}
+
+TEST_F(Archive, FirstOfTwoEqualNamesWins)
+{
+    stage(buildQma({{"dup.bmp", text("first")}, {"dup.bmp", text("second")}}));
+    openArchives();
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "dup", "bmp"), "first");
+}
+
+TEST_F(Archive, CountByteCoversOneTo256Entries)
+{
+    for (int count : {1, 256}) {
+        SCOPED_TRACE(count);
+        std::vector<QmaMember> members;
+        for (int k = 0; k < count; k++)
+            members.push_back({"m" + std::to_string(k) + ".bmp", text("#" + std::to_string(k))});
+        stage(buildQma(members));
+        openArchives();
+        EXPECT_EQ(qma_count[ARCHIVE_GFX], count);
+        EXPECT_EQ(lookup(ARCHIVE_GFX, ("m" + std::to_string(count - 1)).c_str(), "bmp"),
+                  "#" + std::to_string(count - 1));
+        closeArchives();
+    }
+}
+
+TEST_F(Archive, NamesOf31CharactersMatchAndLongerOnesNever)
+{
+    std::string name27(27, 'n');   // 27 + ".bmp" = 31 characters
+    Bytes file = buildQma({{name27 + ".bmp", text("fits")}, {"x.bmp", text("x")}});
+    // A stored name filling all 32 bytes is read as its first 31 characters.
+    std::string full32 = std::string(28, 'f') + ".bmp";
+    memcpy(file.data() + 4 + 44, full32.data(), 32);
+    stage(file);
+    openArchives();
+    EXPECT_EQ(lookup(ARCHIVE_GFX, name27.c_str(), "bmp"), "fits");
+    EXPECT_EQ(lookup(ARCHIVE_GFX, std::string(28, 'f').c_str(), "bmp"), "<null>");
+    EXPECT_EQ(lookup(ARCHIVE_GFX, std::string(28, 'f').c_str(), "bm"), "x");
+    EXPECT_STREQ(qma_header[ARCHIVE_GFX][1].name, (std::string(28, 'f') + ".bm").c_str());
+}
+
+TEST_F(Archive, MissingOrForeignFilesBehaveAsAbsentAndAreRetried)
+{
+    openArchives();
+    EXPECT_EQ(qma_file[ARCHIVE_GFX], nullptr);
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "logo", "bmp"), "<null>");
+
+    Bytes foreign = buildQma({{"logo.bmp", text("LOGO")}});
+    foreign[0] = 'Z';
+    stage(foreign);
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "logo", "bmp"), "<null>");
+    EXPECT_EQ(qma_file[ARCHIVE_GFX], nullptr);
+
+    stage(buildQma({{"logo.bmp", text("LOGO")}}));   // a later lookup tries again
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "logo", "bmp"), "LOGO");
+}
+
+TEST_F(Archive, EachArchiveHasItsOwnFile)
+{
+    stage(buildQma({{"a.bmp", text("picture")}}), "gfx");
+    stage(buildQma({{"a.mod", text("module")}}), "music");
+    stage(buildQma({{"a.wav", text("sample")}}), "sound");
+    EXPECT_EQ(openArchives(), 0);
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "a", "bmp"), "picture");
+    EXPECT_EQ(lookup(ARCHIVE_MUSIC, "a", "mod"), "module");
+    EXPECT_EQ(lookup(ARCHIVE_SOUND, "a", "wav"), "sample");
+    closeArchives();
+    for (int i = 0; i < ARCHIVE_COUNT; i++) {
+        EXPECT_EQ(qma_file[i], nullptr);
+        EXPECT_EQ(qma_header[i], nullptr);
+        EXPECT_EQ(qma_count[i], 0);
+    }
+}
+
+// Every prefix of a good archive either reads the member back whole or gives null:
+// a short header, directory or member never yields garbage.
+TEST_F(Archive, TruncationAtEveryLengthFailsCleanly)
+{
+    std::string payload;
+    for (int k = 0; k < 300; k++)
+        payload += char('A' + k % 23);
+    Bytes whole = buildQma({{"first.bmp", text("one")}, {"body.bmp", text(payload)}});
+    for (size_t cut = 0; cut < whole.size(); cut++) {
+        SCOPED_TRACE(cut);
+        stage(Bytes(whole.begin(), whole.begin() + long(cut)));
+        openArchives();
+        std::string got = lookup(ARCHIVE_GFX, "body", "bmp");
+        EXPECT_EQ(got, "<null>");
+        closeArchives();
+    }
+    stage(whole);
+    openArchives();
+    EXPECT_EQ(lookup(ARCHIVE_GFX, "body", "bmp"), payload);
+}
+
+TEST_F(Archive, DamagedMembersGiveNull)
+{
+    Bytes good = buildQma({{"m.bmp", text("a member long enough to damage")}});
+    const size_t dataStart = 4 + 44;
+    struct Case { const char* what; size_t at; int delta; };
+    const Case cases[] = {
+        {"flipped deflate byte",   dataStart + 4, 0x55},
+        {"broken checksum",        good.size() - 1, 1},
+        {"size field too large",   4 + 36, 1},
+        {"size field too small",   4 + 36, -1},
+        {"offset past the end",    4 + 33, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = good;
+        file[c.at] = uint8_t(file[c.at] + c.delta);
+        stage(file);
+        openArchives();
+        EXPECT_EQ(lookup(ARCHIVE_GFX, "m", "bmp"), "<null>");
+        closeArchives();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "gfx/gfx_sdl.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SDL_Surface* surface(int depth)
+{
+    if (depth == 16)
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 16, 0xF800, 0x07E0, 0x001F, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+}
+
+class Video : public ::testing::Test {
+protected:
+    void TearDown() override { closeHeadlessVideo(); }
+};
+
+TEST_F(Video, ModesFollowTheDisplaySettings)
+{
+    struct Case { const char* what; int scaling, depth; bool scaled; };
+    const Case cases[] = {
+        {"window 320x240",      0, 16, false},
+        {"zoom2 window",        1, 16, true},
+        {"bilinear 24 bits",    4, 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openHeadlessVideo(c.depth, c.scaling);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->w, 320);
+        EXPECT_EQ(screen->h, 240);
+        EXPECT_EQ(screen->format->BitsPerPixel, c.depth);
+        EXPECT_EQ(fscreen != nullptr, c.scaled);
+        EXPECT_EQ(videoWidth, c.scaled ? 640 : 320);
+        EXPECT_EQ(videoHeight, c.scaled ? 480 : 240);
+        EXPECT_EQ(screen == SDL_GetVideoSurface(), !c.scaled);
+        closeHeadlessVideo();
+    }
+}
+
+TEST_F(Video, ColoursKeepTheirChannels)
+{
+    openHeadlessVideo(24);
+    struct Case { const char* what; uint32_t pixel; int r, g, b; };
+    const Case cases[] = {
+        {"RED", RED, 255, 0, 0},       {"DBLUE", DBLUE, 0, 0, 128}, {"DGREEN", DGREEN, 0, 128, 0},
+        {"DYELLOW", DYELLOW, 128, 128, 0}, {"PURPLE", PURPLE, 255, 0, 255},
+        {"DGREY", DGREY, 96, 96, 96},  {"LGREY", LGREY, 192, 192, 192}, {"WHITE", WHITE, 255, 255, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Uint8 r, g, b;
+        SDL_GetRGB(c.pixel, screen->format, &r, &g, &b);
+        EXPECT_EQ(r, c.r);
+        EXPECT_EQ(g, c.g);
+        EXPECT_EQ(b, c.b);
+    }
+}
+
+TEST_F(Video, ColourKeyRulesByDepth)
+{
+    openHeadlessVideo(16);
+    struct Case { const char* what; int depth; bool hasMagenta; bool keyed; };
+    const Case cases[] = {
+        {"16 bits with a key pixel",     16, true,  true},
+        {"16 bits without one is opaque", 16, false, false},
+        {"24 bits always keyed",         24, false, true},
+        {"32 bits always keyed",         32, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* s = surface(c.depth);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 30));
+        if (c.hasMagenta) {
+            SDL_Rect last = {3, 2, 1, 1};
+            SDL_FillRect(s, &last, SDL_MapRGB(s->format, 255, 0, 255));
+        }
+        setColorKey(s);
+        EXPECT_EQ((s->flags & SDL_SRCCOLORKEY) != 0, c.keyed);
+        if (c.keyed) {
+            EXPECT_EQ(s->format->colorkey, SDL_MapRGB(s->format, 255, 0, 255));
+        }
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST_F(Video, PalettedKeyIsTheFirstMatchingEntryOrZero)
+{
+    openHeadlessVideo(16);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
+    SDL_Color colours[4] = {{1, 2, 3, 0}, {255, 0, 255, 0}, {9, 9, 9, 0}, {255, 0, 255, 0}};
+    SDL_SetColors(s, colours, 0, 4);
+    setColorKey(s);
+    EXPECT_EQ(s->format->colorkey, 1u);
+    setColorKey(s, 40, 50, 60);
+    EXPECT_EQ(s->format->colorkey, 0u);
+    EXPECT_TRUE(s->flags & SDL_SRCCOLORKEY);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(Video, DarkenHalvesAndRepeatsTowardsBlack)
+{
+    openHeadlessVideo(24);
+    fillRect(screen, 0, 0, SCREEN_W, SCREEN_H, WHITE);
+    darken();
+    Uint8 r, g, b;
+    auto at = [&](int x, int y) {
+        Uint8* p = static_cast<Uint8*>(screen->pixels) + y * screen->pitch + x * 3;
+        SDL_GetRGB(Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16, screen->format, &r, &g, &b);
+    };
+    at(319, 239);
+    EXPECT_NEAR(r, 128, 2);
+    EXPECT_NEAR(g, 128, 2);
+    EXPECT_NEAR(b, 128, 2);
+    darken();
+    at(0, 0);
+    EXPECT_NEAR(r, 64, 2);
+}
+
+TEST_F(Video, BlitAtNegativePositionsDrawsTheVisiblePart)
+{
+    openHeadlessVideo(16);
+    fillRect(screen, 0, 0, SCREEN_W, SCREEN_H, BLACK);
+    SDL_Surface* tile = createImage(8, 8, 0);
+    fillRect(tile, 0, 0, 8, 8, WHITE);
+    blitImage(tile, -5, -6, screen);
+    Uint16* row0 = static_cast<Uint16*>(screen->pixels);
+    Uint16* row2 = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + 2 * screen->pitch);
+    EXPECT_EQ(row0[2], WHITE);
+    EXPECT_EQ(row0[3], BLACK);
+    EXPECT_EQ(row2[0], BLACK);
+    SDL_FreeSurface(tile);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// harness -- headless set-up shared by the tests: SDL's dummy drivers, the virtual
+// clock, scripted events at chosen ticks, and snapshots of the back buffer.
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Selects SDL's dummy video and audio drivers; call before SDL_Init.
+void useDummyDrivers();
+// SDL video (and audio) up with a 320x240 back buffer at the given depth.
+void openHeadlessVideo(int depth = 16, int scaling = 0);
+void closeHeadlessVideo();
+
+struct ScriptedEvent {
+    uint32_t tick;       // virtual milliseconds since the script started
+    SDL_Event event;
+};
+SDL_Event keyDown(SDLKey sym, SDLMod mod = KMOD_NONE);
+SDL_Event keyUp(SDLKey sym, SDLMod mod = KMOD_NONE);
+SDL_Event quitEvent();
+// Switches to the virtual clock at start and pushes each event at the first poll at or
+// after its tick. Replaces any earlier script.
+void runScript(const std::vector<ScriptedEvent>& events, uint32_t start = 1000);
+void stopScript();
+
+// Saves the back buffer as build/snapshots/name.bmp; returns the path.
+std::string saveSnapshot(const std::string& name, SDL_Surface* surface = nullptr);
+// Path of a scratch file under the build folder.
+std::string scratchPath(const std::string& name);
