@@ -4,9 +4,11 @@
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "splash/opensourcescreen.h"
+#include "splash/vaxoscreen.h"
 
 const Screen screens[] = {
     // name          init             shutdown             update             render
+    { "vaxo",       vaxoInit,       vaxoShutdown,       vaxoUpdate,       vaxoRender },
     { "opensource", opensourceInit, opensourceShutdown, opensourceUpdate, opensourceRender },
     { nullptr,      nullptr,        nullptr,            nullptr,          nullptr },
 };

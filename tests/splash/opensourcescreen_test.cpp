@@ -83,7 +83,7 @@ TEST(LibraryNotice, ScaledSnapshots)
             saveSnapshot("opensource_" + std::string(names[scaling]) + "_" + std::to_string(depth),
                          fscreen);
             EXPECT_GT(inkedPixels(fscreen, 0, 80, 640, 32), 400);
-            EXPECT_EQ(inkedPixels(fscreen, 0, 0, 640, 80), 0);
+            EXPECT_EQ(inkedPixels(fscreen, 0, 0, 640, 79), 0);   // bilinear blends row 79 with the title
             closeNotice();
         }
     }

@@ -1,0 +1,474 @@
+#include "gfx/Scaling.h"
+
+#include "gfx/gfx_sdl.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = SCREEN_W, H = SCREEN_H, OW = 2 * SCREEN_W, OH = 2 * SCREEN_H;
+constexpr uint8_t UNTOUCHED = 0xA5;   // fills both surfaces before a scaler runs
+
+struct Layout {
+    const char* what;
+    int depth;
+    Uint32 rmask, gmask, bmask;
+    int srcPad, dstPad;   // bytes after the pixels of each row, so rows start unaligned
+};
+
+constexpr Layout RGB565 = {"rgb565", 16, 0xF800, 0x07E0, 0x001F, 0, 0};
+constexpr Layout RGB565_PADDED = {"rgb565 padded", 16, 0xF800, 0x07E0, 0x001F, 6, 10};
+constexpr Layout BGR565_PADDED = {"bgr565 padded", 16, 0x001F, 0x07E0, 0xF800, 2, 4};
+constexpr Layout RGB555 = {"rgb555", 15, 0x7C00, 0x03E0, 0x001F, 0, 0};
+constexpr Layout RGB888 = {"rgb888", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0, 0};
+constexpr Layout BGR888_PADDED = {"bgr888 padded", 24, 0x0000FF, 0x00FF00, 0xFF0000, 5, 7};
+const Layout layouts[] = {RGB565, RGB565_PADDED, BGR565_PADDED, RGB555, RGB888, BGR888_PADDED};
+
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.what;
+}
+
+// A test name from a case's label.
+std::string nameOf(const char* what)
+{
+    std::string name;
+    for (const char* c = what; *c; c++)
+        name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+// Pixels as the scalers see them: a 16-bit word, or 3 bytes gathered first byte high.
+uint32_t getPixel(const uint8_t* base, int pitch, int bytes, int x, int y)
+{
+    const uint8_t* p = base + y * pitch + x * bytes;
+    if (bytes == 2) {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        return v;
+    }
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+void setPixel(uint8_t* base, int pitch, int bytes, int x, int y, uint32_t v)
+{
+    uint8_t* p = base + y * pitch + x * bytes;
+    if (bytes == 2) {
+        uint16_t w = uint16_t(v);
+        memcpy(p, &w, 2);
+        return;
+    }
+    p[0] = uint8_t(v >> 16);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v);
+}
+
+// The same operation on each of the three bytes of 3-byte pixels.
+template <typename F, typename... Pixels>
+uint32_t eachByte(F f, Pixels... pixels)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (f((pixels >> shift & 0xFF)...) & 0xFF) << shift;
+    return out;
+}
+
+// Straight per-pixel statements of the four enlargements, slow on purpose.
+struct Reference {
+    const uint8_t* src;
+    int srcPitch;
+    uint8_t* dst;
+    int dstPitch;
+    int bytes;
+    const SDL_PixelFormat* format;
+
+    uint32_t P(int x, int y) const { return getPixel(src, srcPitch, bytes, x, y); }
+    void O(int X, int Y, uint32_t v) const { setPixel(dst, dstPitch, bytes, X, Y, v); }
+    void block(int x, int y, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t e3) const
+    {
+        O(2 * x, 2 * y, e0);
+        O(2 * x + 1, 2 * y, e1);
+        O(2 * x, 2 * y + 1, e2);
+        O(2 * x + 1, 2 * y + 1, e3);
+    }
+
+    uint32_t dim(uint32_t p) const
+    {
+        if (bytes == 2) {
+            uint32_t M = (0x20u << format->Gshift) | (0x10u << format->Rshift) |
+                         (0x10u << format->Bshift);
+            return ((p & M & 0xFFFF) >> 2);
+        }
+        return eachByte([](uint32_t b) { return (b >> 2) & 0x20; }, p);
+    }
+
+    uint32_t avg16(uint32_t a, uint32_t b) const
+    {
+        uint32_t low = (1u << format->Rshift) | (1u << format->Gshift) | (1u << format->Bshift);
+        uint32_t m = (~low | 1u) & 0xFFFF;
+        return (((a & m) + (b & m)) >> 1) & 0xFFFF;
+    }
+
+    void zoom() const
+    {
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                block(x, y, P(x, y), P(x, y), P(x, y), P(x, y));
+    }
+
+    void scanline() const
+    {
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                block(x, y, P(x, y), P(x, y), dim(P(x, y)), dim(P(x, y)));
+    }
+
+    void scale2x() const
+    {
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                uint32_t E = P(x, y);
+                uint32_t B = y > 0 ? P(x, y - 1) : E, Hb = y < H - 1 ? P(x, y + 1) : E;
+                uint32_t D = x > 0 ? P(x - 1, y) : E, F = x < W - 1 ? P(x + 1, y) : E;
+                if (B != Hb && D != F)
+                    block(x, y, D == B ? D : E, B == F ? F : E, D == Hb ? D : E, Hb == F ? F : E);
+                else
+                    block(x, y, E, E, E, E);
+            }
+    }
+
+    void bilinear() const
+    {
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                bool right = x < W - 1, down = y < H - 1;
+                uint32_t p = P(x, y), r = right ? P(x + 1, y) : 0, d = down ? P(x, y + 1) : 0;
+                uint32_t dr = right && down ? P(x + 1, y + 1) : 0;
+                uint32_t pr, pd, corner;
+                if (bytes == 2) {
+                    pr = avg16(p, r);
+                    pd = avg16(p, d);
+                    corner = avg16(pr, avg16(d, dr));
+                } else {
+                    auto two = [](uint32_t a, uint32_t b) { return (a + b) / 2; };
+                    auto four = [](uint32_t a, uint32_t b, uint32_t c, uint32_t e) {
+                        return (a + b + c + e) / 4;
+                    };
+                    pr = eachByte(two, p, r);
+                    pd = eachByte(two, p, d);
+                    corner = eachByte(four, p, r, d, dr);
+                }
+                if (right && down)
+                    block(x, y, p, pr, pd, corner);
+                else if (down)
+                    block(x, y, p, p, pd, pd);
+                else if (right)
+                    block(x, y, p, pr, p, pr);
+                else
+                    block(x, y, p, p, p, p);
+            }
+    }
+};
+
+struct Scaler {
+    const char* what;
+    void (*scale)();
+    void (Reference::*reference)() const;
+};
+
+const Scaler scalers[] = {
+    {"zoom2", zoom2, &Reference::zoom},
+    {"Scale2X", Scale2X, &Reference::scale2x},
+    {"Scanline2x", Scanline2x, &Reference::scanline},
+    {"Bilinear2", Bilinear2, &Reference::bilinear},
+};
+
+// Small, repeatable pseudo-random numbers for test frames.
+struct Lcg {
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+};
+
+class ScalingTest : public ::testing::Test {
+protected:
+    std::vector<uint8_t> srcPixels, dstPixels;
+    int bytes = 0;
+
+    void SetUp() override
+    {
+        useDummyDrivers();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+
+    void TearDown() override
+    {
+        if (screen)
+            SDL_FreeSurface(screen);
+        if (fscreen)
+            SDL_FreeSurface(fscreen);
+        screen = nullptr;
+        fscreen = nullptr;
+        SDL_Quit();
+    }
+
+    // Both surfaces over buffers of exactly pitch x height bytes, so a stray read or write
+    // past the last row is caught by the address sanitizer.
+    void open(const Layout& layout)
+    {
+        bytes = layout.depth == 15 ? 2 : layout.depth / 8;
+        int sp = W * bytes + layout.srcPad, dp = OW * bytes + layout.dstPad;
+        srcPixels.assign(size_t(sp) * H, UNTOUCHED);
+        dstPixels.assign(size_t(dp) * OH, UNTOUCHED);
+        screen = SDL_CreateRGBSurfaceFrom(srcPixels.data(), W, H, layout.depth, sp, layout.rmask,
+                                          layout.gmask, layout.bmask, 0);
+        fscreen = SDL_CreateRGBSurfaceFrom(dstPixels.data(), OW, OH, layout.depth, dp,
+                                           layout.rmask, layout.gmask, layout.bmask, 0);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(fscreen, nullptr);
+        ASSERT_EQ(screen->format->BytesPerPixel, bytes);
+    }
+
+    uint32_t in(int x, int y) const
+    {
+        return getPixel(srcPixels.data(), screen->pitch, bytes, x, y);
+    }
+    uint32_t out(int X, int Y) const
+    {
+        return getPixel(dstPixels.data(), fscreen->pitch, bytes, X, Y);
+    }
+    void put(int x, int y, uint32_t v)
+    {
+        setPixel(srcPixels.data(), screen->pitch, bytes, x, y, v);
+    }
+
+    uint32_t fullMask() const { return bytes == 2 ? 0xFFFF : 0xFFFFFF; }
+
+    void fill(uint32_t colour)
+    {
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                put(x, y, colour);
+    }
+
+    // Three-quarters of the pixels from a four-colour palette, so that equal neighbours
+    // are common, the rest fully random, so that every bit of every component varies.
+    void fillMixed(uint32_t seed)
+    {
+        const uint32_t palette16[] = {0xA7E4, 0x3A6B, 0xC5D2, 0x0000};
+        const uint32_t palette24[] = {0x12C4E0, 0xF03A77, 0x5B5B90, 0x000000};
+        Lcg rng{seed};
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                uint32_t r = rng.next();
+                uint32_t v = r % 4 == 0 ? rng.next() & fullMask()
+                                        : (bytes == 2 ? palette16 : palette24)[(r >> 4) % 4];
+                put(x, y, v);
+            }
+    }
+
+    // The whole display buffer, row padding included, as the scaler should leave it.
+    std::vector<uint8_t> expected(void (Reference::*rule)() const) const
+    {
+        std::vector<uint8_t> want(dstPixels.size(), UNTOUCHED);
+        const Reference ref = {srcPixels.data(), screen->pitch, want.data(),
+                               fscreen->pitch, bytes, screen->format};
+        (ref.*rule)();
+        return want;
+    }
+
+    // "" when the display buffer equals want, else where it first differs and how often.
+    std::string difference(const std::vector<uint8_t>& want) const
+    {
+        size_t count = 0, first = 0;
+        for (size_t i = 0; i < want.size(); i++)
+            if (want[i] != dstPixels[i] && count++ == 0)
+                first = i;
+        if (count == 0)
+            return "";
+        int row = int(first / size_t(fscreen->pitch)), column = int(first % size_t(fscreen->pitch));
+        return std::to_string(count) + " bytes differ, first at output pixel (" +
+               std::to_string(column / bytes) + ", " + std::to_string(row) + ") byte " +
+               std::to_string(column % bytes) + ": want " + std::to_string(want[first]) + ", got " +
+               std::to_string(dstPixels[first]);
+    }
+};
+
+class ScalingLayoutTest : public ScalingTest, public ::testing::WithParamInterface<Layout> {};
+
+// Every scaler against its per-pixel statement, on a frame where every rule and every edge
+// occur; row padding must stay untouched and both surfaces unlocked afterwards.
+TEST_P(ScalingLayoutTest, MatchesPerPixelRulesOnMixedFrame)
+{
+    open(GetParam());
+    fillMixed(12345);
+    for (const Scaler& s : scalers) {
+        SCOPED_TRACE(s.what);
+        std::fill(dstPixels.begin(), dstPixels.end(), UNTOUCHED);
+        s.scale();
+        EXPECT_EQ(difference(expected(s.reference)), "");
+        EXPECT_EQ(screen->locked, 0u);
+        EXPECT_EQ(fscreen->locked, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScalingLayoutTest, ::testing::ValuesIn(layouts),
+                         [](const auto& p) { return nameOf(p.param.what); });
+
+struct FlatCase {
+    const char* what;
+    Layout layout;
+    uint32_t colour;
+    uint32_t dark;       // Scanline2x's odd rows
+    uint32_t averaged;   // Bilinear2 where it averages two equal pixels
+};
+
+const FlatCase flatCases[] = {
+    {"white 565", RGB565, 0xFFFF, 0x2104, 0xF7DF},
+    {"every component just below half 565", RGB565, 0x7BEF, 0x0000, 0x73CF},
+    {"red 21 green 40 blue 9 565", RGB565, 0xAD09, 0x2100, 0xA509},
+    {"white 555: masks follow the shifts", RGB555, 0x7FFF, 0x1104, 0x7BDF},
+    {"bytes 80 7F FF", RGB888, 0x807FFF, 0x200020, 0x807FFF},
+    {"bytes 12 9C E7", BGR888_PADDED, 0x129CE7, 0x002020, 0x129CE7},
+};
+
+void PrintTo(const FlatCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ScalingFlatTest : public ScalingTest, public ::testing::WithParamInterface<FlatCase> {};
+
+// One colour everywhere: the plain and edge-preserving enlargements reproduce it, the
+// scan lines dim every odd row, and the bilinear one copies it where the table copies P.
+TEST_P(ScalingFlatTest, OneColourFrame)
+{
+    const FlatCase& c = GetParam();
+    open(c.layout);
+    fill(c.colour);
+    auto check = [&](const char* what, void (*scale)(), auto want) {
+        SCOPED_TRACE(what);
+        scale();
+        int wrong = 0;
+        for (int Y = 0; Y < OH; Y++)
+            for (int X = 0; X < OW; X++)
+                if (out(X, Y) != want(X, Y) && wrong++ == 0)
+                    ADD_FAILURE() << "at (" << X << ", " << Y << ") want " << std::hex << want(X, Y)
+                                  << " got " << out(X, Y);
+        EXPECT_EQ(wrong, 0);
+    };
+    check("zoom2", zoom2, [&](int, int) { return c.colour; });
+    check("Scale2X", Scale2X, [&](int, int) { return c.colour; });
+    check("Scanline2x", Scanline2x, [&](int, int Y) { return Y % 2 == 0 ? c.colour : c.dark; });
+    check("Bilinear2", Bilinear2, [&](int X, int Y) {
+        bool copied = (X % 2 == 0 || X / 2 == W - 1) && (Y % 2 == 0 || Y / 2 == H - 1);
+        return copied ? c.colour : c.averaged;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ScalingFlatTest, ::testing::ValuesIn(flatCases),
+                         [](const auto& p) { return nameOf(p.param.what); });
+
+class ScalingDepthTest : public ScalingTest, public ::testing::WithParamInterface<Layout> {};
+
+// A frame where no two pixels are equal leaves the edge rule nothing to do.
+TEST_P(ScalingDepthTest, Scale2XWithoutEqualNeighboursIsZoom2)
+{
+    open(GetParam());
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            put(x, y, bytes == 2 ? uint32_t(x * 7 + y * 2243) & 0xFFFF
+                                 : uint32_t(x * 131 + y * 47119 + 0x010203));
+    zoom2();
+    std::vector<uint8_t> plain = dstPixels;
+    std::fill(dstPixels.begin(), dstPixels.end(), UNTOUCHED);
+    Scale2X();
+    EXPECT_EQ(difference(plain), "");
+}
+
+// A one-pixel diagonal line (k, k), k = 10..100, on a plain background: the background
+// pixels right of and below the line fill in its staircase, nothing else changes.
+TEST_P(ScalingDepthTest, Scale2XSmoothsDiagonalLine)
+{
+    open(GetParam());
+    const uint32_t background = bytes == 2 ? 0x1A2B : 0x204060;
+    const uint32_t line = bytes == 2 ? 0xE5F1 : 0xF0C810;
+    fill(background);
+    for (int k = 10; k <= 100; k++)
+        put(k, k, line);
+    Scale2X();
+    for (int Y = 0; Y < OH; Y++)
+        for (int X = 0; X < OW; X++) {
+            int x = X / 2, y = Y / 2;
+            uint32_t want = in(x, y);
+            bool rightOfLine = x == y + 1 && y >= 10 && y <= 99;   // (k+1, k)
+            bool belowLine = y == x + 1 && x >= 10 && x <= 99;     // (k, k+1)
+            bool lowerLeft = X % 2 == 0 && Y % 2 == 1, upperRight = X % 2 == 1 && Y % 2 == 0;
+            if ((rightOfLine && lowerLeft) || (belowLine && upperRight))
+                want = line;
+            ASSERT_EQ(out(X, Y), want) << "at (" << X << ", " << Y << ")";
+        }
+}
+
+// A missing neighbour counts as the pixel itself, so the outermost output rows and columns
+// are always the plain enlargement.
+TEST_P(ScalingDepthTest, Scale2XBordersAreZoom2)
+{
+    open(GetParam());
+    fillMixed(777);
+    Scale2X();
+    for (int X = 0; X < OW; X++) {
+        ASSERT_EQ(out(X, 0), in(X / 2, 0)) << "top, X " << X;
+        ASSERT_EQ(out(X, OH - 1), in(X / 2, H - 1)) << "bottom, X " << X;
+    }
+    for (int Y = 0; Y < OH; Y++) {
+        ASSERT_EQ(out(0, Y), in(0, Y / 2)) << "left, Y " << Y;
+        ASSERT_EQ(out(OW - 1, Y), in(W - 1, Y / 2)) << "right, Y " << Y;
+    }
+}
+
+// The last column pair repeats the edge pixel (averaged only downwards), the last row pair
+// repeats the row above it.
+TEST_P(ScalingDepthTest, Bilinear2LastColumnAndRowPairs)
+{
+    open(GetParam());
+    fillMixed(4242);
+    Bilinear2();
+    Reference ref{srcPixels.data(), screen->pitch, nullptr, 0, bytes, screen->format};
+    auto half = [&](uint32_t a, uint32_t b) {
+        if (bytes == 2)
+            return ref.avg16(a, b);
+        return eachByte([](uint32_t u, uint32_t v) { return (u + v) / 2; }, a, b);
+    };
+    for (int y = 0; y < H; y++) {
+        uint32_t p = in(W - 1, y);
+        uint32_t down = y < H - 1 ? half(p, in(W - 1, y + 1)) : p;
+        ASSERT_EQ(out(OW - 2, 2 * y), p) << "y " << y;
+        ASSERT_EQ(out(OW - 1, 2 * y), p) << "y " << y;
+        ASSERT_EQ(out(OW - 2, 2 * y + 1), down) << "y " << y;
+        ASSERT_EQ(out(OW - 1, 2 * y + 1), down) << "y " << y;
+    }
+    for (int x = 0; x < W; x++) {
+        uint32_t p = in(x, H - 1);
+        uint32_t across = x < W - 1 ? half(p, in(x + 1, H - 1)) : p;
+        ASSERT_EQ(out(2 * x, OH - 2), p) << "x " << x;
+        ASSERT_EQ(out(2 * x, OH - 1), p) << "x " << x;
+        ASSERT_EQ(out(2 * x + 1, OH - 2), across) << "x " << x;
+        ASSERT_EQ(out(2 * x + 1, OH - 1), across) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScalingDepthTest, ::testing::Values(RGB565, RGB888),
+                         [](const auto& p) { return nameOf(p.param.what); });
+
+}  // namespace
