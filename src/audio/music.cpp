@@ -1,0 +1,192 @@
+#include "audio/music.h"
+
+#include "assets/winqma.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Kept for the whole run: libmodplug copies it into its own globals on every set.
+ModPlug_Settings settings;
+
+// Copies the mixing options into libmodplug. Its mixer globals are shared with the
+// module the audio thread renders, so callers hold the audio lock.
+void applyOptions()
+{
+    ModPlug_GetSettings(&settings);
+    settings.mFlags = mpFlags;
+    settings.mChannels = mpChannels;
+    settings.mBits = 16;
+    settings.mFrequency = mpFrequency;
+    settings.mResamplingMode = mpResamplingMode;
+    settings.mReverbDepth = mpReverbDepth;
+    settings.mReverbDelay = mpReverbDelay;
+    settings.mBassAmount = mpBassAmount;
+    settings.mBassRange = mpBassRange;
+    settings.mSurroundDepth = mpSurroundDepth;
+    settings.mSurroundDelay = mpSurroundDelay;
+    ModPlug_SetSettings(&settings);
+}
+
+// Takes the previous module's hook away first, so that no buffer of it can end its
+// play (and clear mp_music) after the new module has been recorded.
+void hookModule(ModPlugFile* module, int loops)
+{
+    Mix_HookMusic(nullptr, nullptr);
+    SDL_LockAudio();
+    mp_music = nullptr;
+    if (module) {
+        mpLoops = loops;
+        applyOptions();
+        ModPlug_SetMasterVolume(module, static_cast<unsigned>(mp_fade.load()));
+        ModPlug_Seek(module, 0);
+        mp_music = module;
+    }
+    SDL_UnlockAudio();
+    if (module)
+        Mix_HookMusic(MP_HookMusic, module);
+}
+
+}  // namespace
+
+const char* const musix[MUSIC_COUNT] = {
+    "canopy_dawn",  "mango_walk",   "riverbank",   "fig_parade",
+    "monsoon",      "tiger_moth",   "lagoon",      "bamboo_run",
+    "night_orchard", "ember_trail", "summit_rain", "x.levelcomplete",
+    "y.jingle",
+};
+const char* const musix_titles[MUSIC_TITLED] = {
+    "CANOPY DAWN",  "MANGO WALK",  "RIVERBANK",    "FIG PARADE",
+    "MONSOON DRIFT", "TIGER MOTH", "LAGOON LIGHTS", "BAMBOO RUN",
+    "NIGHT ORCHARD", "EMBER TRAIL", "SUMMIT RAIN",
+};
+int curMusic = 0;
+
+int mpFlags = 3;
+int mpResamplingMode = 1;
+int mpReverbDepth = 0;
+int mpReverbDelay = 0;
+int mpBassAmount = 0;
+int mpBassRange = 0;
+int mpSurroundDepth = 0;
+int mpSurroundDelay = 0;
+int mpChannels = 2;
+int mpFrequency = 0;
+
+std::atomic<int> mp_volume{MP_MAX_VOLUME};
+std::atomic<int> mp_fade{MP_MAX_VOLUME};
+std::atomic<int> mp_delta{0};
+std::atomic<int> mpLoops{-1};
+std::atomic<ModPlugFile*> mp_music{nullptr};
+
+int MP_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
+{
+    int result = Mix_OpenAudio(frequency, format, channels, chunkSize);
+    mpFrequency = frequency;
+    mpChannels = channels;
+    return result;
+}
+
+ModPlugFile* loadMusic(int id)
+{
+    mpLoops = -1;
+    if (id < 0 || id >= MUSIC_COUNT)
+        return nullptr;
+    int length = 0;
+    unsigned char* member = loadQMAFile(ARCHIVE_MUSIC, musix[id], "mod", &length);
+    if (!member)
+        return nullptr;
+    // Loading reconfigures libmodplug's shared mixer, which a playing module uses.
+    SDL_LockAudio();
+    applyOptions();
+    ModPlugFile* module = ModPlug_Load(member, length);
+    SDL_UnlockAudio();
+    free(member);
+    return module;
+}
+
+void MP_PlayMusic(ModPlugFile* module, int loops)
+{
+    hookModule(module, loops);
+}
+
+void MP_FadeInMusic(ModPlugFile* module, int loops, int time)
+{
+    (void)time;
+    if (mp_volume <= 0)
+        return;
+    if (module) {
+        SDL_LockAudio();
+        mp_fade = 1;
+        mp_delta = 1;
+        SDL_UnlockAudio();
+    }
+    hookModule(module, loops);
+}
+
+void MP_FadeOutMusic(int time)
+{
+    (void)time;
+    SDL_LockAudio();
+    int volume = mp_volume;
+    mp_fade = volume < 2 ? 0 : (volume - 2) & ~1;
+    mp_delta = -2;
+    SDL_UnlockAudio();
+}
+
+int MP_PlayingMusic()
+{
+    return mp_music.load() ? 1 : 0;
+}
+
+void MP_VolumeMusic(int volume)
+{
+    SDL_LockAudio();
+    if (ModPlugFile* playing = mp_music.load())
+        ModPlug_SetMasterVolume(playing, static_cast<unsigned>(volume));
+    mp_volume = volume;
+    mp_fade = volume;
+    SDL_UnlockAudio();
+}
+
+void stopMusic(ModPlugFile* module)
+{
+    if (!module)
+        return;
+    // Once Mix_HookMusic returns, the audio thread is outside the hook for good.
+    Mix_HookMusic(nullptr, nullptr);
+    mp_music = nullptr;
+    ModPlug_Unload(module);
+}
+
+const char* getMusicTitle(int id)
+{
+    if (id < 0 || id >= MUSIC_TITLED)
+        return "";
+    return musix_titles[id];
+}
+
+void MP_HookMusic(void* module, Uint8* stream, int length)
+{
+    ModPlugFile* file = static_cast<ModPlugFile*>(module);
+    int fade = mp_fade.load(std::memory_order_relaxed);
+    int volume = mp_volume.load(std::memory_order_relaxed);
+    if (fade != volume && fade > 0) {
+        fade += mp_delta.load(std::memory_order_relaxed);
+        mp_fade.store(fade, std::memory_order_relaxed);
+        ModPlug_SetMasterVolume(file, static_cast<unsigned>(fade));
+    }
+    int rendered = ModPlug_Read(file, stream, length);
+    if (!((fade == 0 && volume > 0) || rendered < length))
+        return;
+    int loops = mpLoops.load(std::memory_order_relaxed);
+    if (loops > 0)
+        mpLoops.store(--loops, std::memory_order_relaxed);
+    if (loops != 0 && rendered < length) {
+        ModPlug_Seek(file, 0);
+        return;
+    }
+    // SDL 1.2's audio lock is recursive, so unhooking from inside the hook is allowed.
+    Mix_HookMusic(nullptr, nullptr);
+    mp_music.store(nullptr);
+}

@@ -1,0 +1,270 @@
+// The generated sounds and music as the game and other players see them: formats,
+// lengths, levels, clipping, silence, and the same bytes on every generation.
+#include "assets/winqma.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "content/members.h"
+#include "content/modwriter.h"
+#include "content/synth.h"
+#include "content/synth_render.h"
+#include "support/harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double SFX_MAX_SECONDS = 1.5;
+constexpr double SFX_PEAK_LIMIT_DB = -1.0;
+constexpr double SFX_LOUDNESS_SPREAD_DB = 3.0;   // from the median effect
+constexpr double MAX_GAP_SECONDS = 2.0;
+constexpr double MAX_CLIPPED_SHARE = 0.001;
+
+Bytes member(int archive, const std::string& name, const char* ext)
+{
+    int length = 0;
+    unsigned char* data = loadQMAFile(archive, name.c_str(), ext, &length);
+    if (!data)
+        return {};
+    Bytes bytes(data, data + length);
+    free(data);
+    return bytes;
+}
+
+uint32_t le(const Bytes& b, size_t at, int size)
+{
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; i--)
+        v = v << 8 | b.at(at + i);
+    return v;
+}
+
+int be16(const Bytes& b, size_t at) { return b.at(at) << 8 | b.at(at + 1); }
+
+struct WavInfo {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+// Reads a RIFF WAVE file's fmt and data chunks; empty info on a malformed file.
+WavInfo parseWav(const Bytes& b)
+{
+    WavInfo info;
+    if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) || memcmp(b.data() + 8, "WAVE", 4))
+        return info;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = le(b, at + 4, 4);
+        if (at + 8 + size > b.size())
+            break;
+        if (!memcmp(b.data() + at, "fmt ", 4)) {
+            info.format = static_cast<int>(le(b, at + 8, 2));
+            info.channels = static_cast<int>(le(b, at + 10, 2));
+            info.rate = static_cast<int>(le(b, at + 12, 4));
+            info.bits = static_cast<int>(le(b, at + 22, 2));
+        } else if (!memcmp(b.data() + at, "data", 4)) {
+            for (size_t i = 0; i + 1 < size; i += 2)
+                info.samples.push_back(static_cast<int16_t>(le(b, at + 8 + i, 2)));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return info;
+}
+
+class AudioContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        useDummyDrivers();
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
+        ASSERT_EQ(MP_OpenAudio(RENDER_RATE, AUDIO_S16SYS, RENDER_CHANNELS, 1024), 0);
+        SDL_PauseAudio(1);
+        openArchives();
+    }
+
+    static void TearDownTestSuite()
+    {
+        closeArchives();
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+TEST_F(AudioContent, EffectsAreShortLevelledMonoWavs)
+{
+    std::vector<double> loudness;
+    for (int id = 0; id < SFX_COUNT; id++) {
+        SCOPED_TRACE(snd_name[id]);
+        WavInfo wav = parseWav(member(ARCHIVE_SOUND, snd_name[id], "wav"));
+        EXPECT_EQ(wav.format, 1);
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_EQ(wav.rate, SFX_RATE);
+        EXPECT_EQ(wav.bits, 16);
+        Wave w(wav.samples.size());
+        for (size_t i = 0; i < w.size(); i++)
+            w[i] = wav.samples[i] / 32768.0f;
+        double seconds = static_cast<double>(w.size()) / SFX_RATE;
+        double peakDb = 20.0 * std::log10(std::max(peakOf(w), 1e-6f));
+        double loudDb = 20.0 * std::log10(std::max(loudestRms(w, SFX_RATE, 0.05), 1e-6));
+        printf("  %-18s %5.2f s  peak %6.1f dB  loudest 50 ms %6.1f dB  rms %6.1f dB\n", snd_name[id], seconds,
+               peakDb, loudDb, 20.0 * std::log10(std::max(rmsOf(w), 1e-6)));
+        EXPECT_GT(seconds, 0.03);
+        EXPECT_LT(seconds, SFX_MAX_SECONDS);
+        EXPECT_LE(peakDb, SFX_PEAK_LIMIT_DB);
+        loudness.push_back(loudDb);
+    }
+    std::vector<double> sorted = loudness;
+    std::sort(sorted.begin(), sorted.end());
+    double median = sorted[sorted.size() / 2];
+    for (int id = 0; id < SFX_COUNT; id++)
+        EXPECT_NEAR(loudness[id], median, SFX_LOUDNESS_SPREAD_DB) << snd_name[id] << " stands out";
+}
+
+// What a ProTracker file's header says, checked against its size.
+struct ModHeader {
+    int songLength = 0;
+    int patterns = 0;
+    int tempo = 0;   // the first Fxx of 32 or more in the first pattern played
+    long expectedSize = 0;
+};
+
+ModHeader readModHeader(const Bytes& b)
+{
+    ModHeader h;
+    long sampleBytes = 0;
+    for (int s = 0; s < MOD_SAMPLES; s++) {
+        size_t at = 20 + s * 30;
+        int words = be16(b, at + 22);
+        int loopStart = be16(b, at + 26), loopWords = be16(b, at + 28);
+        EXPECT_LE(b.at(at + 25), 64) << "sample " << s << " volume";
+        if (loopWords > 1) {
+            EXPECT_LE(loopStart + loopWords, words) << "sample " << s << " loop";
+        }
+        sampleBytes += 2L * words;
+    }
+    h.songLength = b.at(950);
+    int highest = 0;
+    for (int o = 0; o < MOD_MAX_ORDERS; o++)
+        highest = std::max<int>(highest, b.at(952 + o));
+    h.patterns = highest + 1;
+    h.expectedSize = 1084 + 1024L * h.patterns + sampleBytes;
+    size_t first = 1084 + 1024 * b.at(952);
+    for (int row = 0; row < MOD_ROWS && !h.tempo; row++)
+        for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+            size_t at = first + (row * MOD_CHANNELS + ch) * 4;
+            if ((b.at(at + 2) & 0x0F) == FX_SPEED && b.at(at + 3) >= 32)
+                h.tempo = b.at(at + 3);
+        }
+    return h;
+}
+
+TEST_F(AudioContent, ModulesAreFourChannelProTrackerFiles)
+{
+    std::set<int> levelTempos;
+    for (int id = 0; id < MUSIC_COUNT; id++) {
+        SCOPED_TRACE(musix[id]);
+        Bytes b = member(ARCHIVE_MUSIC, musix[id], "mod");
+        ASSERT_GT(b.size(), 1084u);
+        EXPECT_EQ(std::string(b.begin() + 1080, b.begin() + 1084), "M.K.");
+        ModHeader h = readModHeader(b);
+        EXPECT_GE(h.songLength, 1);
+        EXPECT_EQ(static_cast<long>(b.size()), h.expectedSize);
+        EXPECT_GE(h.tempo, 32);
+        if (id >= 1 && id <= 10)
+            levelTempos.insert(h.tempo);
+    }
+    EXPECT_EQ(levelTempos.size(), 10u) << "every level track has its own tempo";
+}
+
+TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
+{
+    for (int id = 0; id < MUSIC_COUNT; id++) {
+        SCOPED_TRACE(musix[id]);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
+        stopMusic(module);
+        RenderStats s = measure(samples, RENDER_CHANNELS, RENDER_RATE);
+        printf("  %-16s %6.2f s  peak %6.1f dB  rms %6.1f dB  clipped %.4f%%  longest gap %.2f s\n", musix[id],
+               s.seconds, s.peakDb, s.rmsDb, 100.0 * s.clippedShare, s.longestGap);
+        EXPECT_LT(s.clippedShare, MAX_CLIPPED_SHARE);
+        if (id == MUSIC_JINGLE) {
+            EXPECT_GE(s.seconds, 2.0);
+            EXPECT_LE(s.seconds, 4.0);
+        } else if (id == MUSIC_LEVELCOMPLETE) {
+            EXPECT_GE(s.seconds, 2.0);
+            EXPECT_LE(s.seconds, 8.0);
+        } else {
+            EXPECT_GE(s.seconds, 60.0);
+            EXPECT_LE(s.longestGap, MAX_GAP_SECONDS);
+            // No silent tail, so the restart joins straight on.
+            std::vector<int16_t> tail(samples.end() - RENDER_RATE / 2 * RENDER_CHANNELS, samples.end());
+            EXPECT_GT(measure(tail, RENDER_CHANNELS, RENDER_RATE).rmsDb, -40.0);
+        }
+    }
+}
+
+TEST_F(AudioContent, GenerationGivesTheSameBytesAsTheBuiltArchives)
+{
+    struct Case {
+        const char* what;
+        int archive;
+        const char* ext;
+        std::vector<QmaMember> (*generate)();
+    } cases[] = {
+        {"sounds", ARCHIVE_SOUND, "wav", soundMembers},
+        {"music", ARCHIVE_MUSIC, "mod", musicMembers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QmaMember> members = c.generate();
+        EXPECT_EQ(members.size(), static_cast<size_t>(c.archive == ARCHIVE_SOUND ? SFX_COUNT : MUSIC_COUNT));
+        for (const QmaMember& m : members) {
+            std::string base = m.name.substr(0, m.name.rfind('.'));
+            EXPECT_EQ(m.name, base + "." + c.ext);
+            EXPECT_TRUE(member(c.archive, base, c.ext) == m.data) << m.name << " differs from the build's";
+        }
+    }
+}
+
+// xmp, an independent player from Debian, must load and play every module too.
+TEST_F(AudioContent, XmpPlaysEveryModule)
+{
+    if (system("command -v xmp >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmp is not installed";
+    for (int id = 0; id < MUSIC_COUNT; id++) {
+        SCOPED_TRACE(musix[id]);
+        std::string modPath = scratchPath(std::string(musix[id]) + ".mod");
+        std::string wavPath = scratchPath(std::string(musix[id]) + ".xmp.wav");
+        ASSERT_EQ(writeBytes(modPath, member(ARCHIVE_MUSIC, musix[id], "mod")), 0);
+        remove(wavPath.c_str());
+        std::string command = "xmp -q --nocmd --norc -f 22050 -i linear -d wav -o '" + wavPath + "' '" + modPath +
+                              "' >/dev/null 2>&1";
+        EXPECT_EQ(system(command.c_str()), 0);
+
+        FILE* f = fopen(wavPath.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << "xmp wrote nothing";
+        Bytes bytes;
+        for (int ch; (ch = fgetc(f)) != EOF;)
+            bytes.push_back(static_cast<uint8_t>(ch));
+        fclose(f);
+        WavInfo wav = parseWav(bytes);
+        ASSERT_EQ(wav.channels, 2);
+        RenderStats s = measure(wav.samples, 2, wav.rate);
+        EXPECT_GT(s.rmsDb, -40.0) << "xmp played silence";
+        if (id < MUSIC_TITLED) {
+            EXPECT_GE(s.seconds, 60.0);
+        } else {
+            EXPECT_GE(s.seconds, 2.0);
+            EXPECT_LE(s.seconds, 8.0);
+        }
+    }
+}
+
+}  // namespace
