@@ -1,0 +1,301 @@
+// Every picture the game loads at start-up and on the maker's splash, as the generator
+// writes it: decodable by SDL at the size the screens are laid out for, safe against
+// the colour key in 16 bits, fonts laid out for the cutter, title layers tileable.
+#include "content/art.h"
+#include "content/members.h"
+
+#include "gfx/fonts.h"
+#include "gfx/gfx_sdl.h"
+#include "support/harness.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct Expected {
+    const char* name;
+    int w, h;
+    bool keyed;
+};
+
+constexpr Expected expected[] = {
+    {"font",       128,  48, true },
+    {"fontbig",    256,  96, true },
+    {"logo",       240,  72, true },
+    {"timebar",    176,  24, true },
+    {"timebar2",   152,   8, false},
+    {"gameover",     0,   0, true },
+    {"kitty",       16,  13, true },
+    {"pause",        0,   0, true },
+    {"ingamebkg1", 320, 240, false},
+    {"ingamebkg2", 320, 240, false},
+    {"ingamebkg3", 320, 240, false},
+    {"ingamebkg4", 320, 240, false},
+    {"titbkgl0",   320, 240, false},
+    {"titbkgl1",   320, 240, true },
+    {"titbkgl2",   320, 240, true },
+    {"qm-vaxo",     64,  64, true },
+    {"qm-logo",      0,   0, true },
+};
+
+// Decoded once for the whole file: name -> 24-bit surface as SDL reads the member.
+std::map<std::string, Canvas>& pictures()
+{
+    static std::map<std::string, Canvas> decoded;
+    if (!decoded.empty())
+        return decoded;
+    std::vector<QmaMember> members = gfxMembers();
+    for (QmaMember& m : makerMembers())
+        members.push_back(std::move(m));
+    for (const QmaMember& m : members) {
+        SDL_RWops* rw = SDL_RWFromConstMem(m.data.data(), int(m.data.size()));
+        Surface s(rw ? SDL_LoadBMP_RW(rw, 1) : nullptr);
+        if (!s)
+            continue;
+        Canvas c = makeCanvas(s->w, s->h, KEY_MAGENTA);
+        for (int y = 0; y < s->h; y++)
+            for (int x = 0; x < s->w; x++) {
+                const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+                uint32_t v = 0;
+                memcpy(&v, p, s->format->BytesPerPixel);
+                Rgb px;
+                SDL_GetRGB(v, s->format, &px.r, &px.g, &px.b);
+                plot(c, x, y, px);
+            }
+        decoded[m.name] = c;
+    }
+    return decoded;
+}
+
+const Canvas& picture(const std::string& name)
+{
+    static const Canvas none;
+    auto it = pictures().find(name + ".bmp");
+    return it == pictures().end() ? none : it->second;
+}
+
+int luminance(Rgb c)
+{
+    return (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+}
+
+class Pictures : public ::testing::TestWithParam<Expected> {};
+
+}  // namespace
+
+TEST_P(Pictures, DecodesAtItsSizeAndNeverRoundsToTheKey)
+{
+    const Expected& e = GetParam();
+    const Canvas& c = picture(e.name);
+    ASSERT_GT(c.w, 0) << e.name << " missing or not decodable by SDL_LoadBMP_RW";
+    if (e.w > 0) {
+        EXPECT_EQ(c.w, e.w);
+        EXPECT_EQ(c.h, e.h);
+    }
+    int keyPixels = 0, nearKey = 0;
+    for (const Rgb& p : c.px) {
+        if (p == KEY_MAGENTA)
+            keyPixels++;
+        else if (to565(p) == to565(KEY_MAGENTA))
+            nearKey++;
+    }
+    EXPECT_EQ(nearKey, 0) << "pixels that turn transparent in 16 bits";
+    if (e.keyed) {
+        EXPECT_GT(keyPixels, 0);
+        EXPECT_LT(keyPixels, c.w * c.h) << "a keyed picture with no ink";
+    } else {
+        EXPECT_EQ(keyPixels, 0) << "the key colour in a picture drawn opaque";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Pictures, ::testing::ValuesIn(expected),
+                         [](const auto& param) {
+                             std::string n = param.param.name;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+TEST(PictureSet, ArchiveHoldsExactlyTheExpectedPictures)
+{
+    EXPECT_EQ(pictures().size(), std::size(expected));
+    for (const Expected& e : expected)
+        EXPECT_EQ(pictures().count(std::string(e.name) + ".bmp"), 1u) << e.name;
+}
+
+TEST(PictureSet, SameBytesOnEveryRun)
+{
+    std::vector<QmaMember> a = gfxMembers(), b = gfxMembers();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++) {
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_TRUE(a[i].data == b[i].data) << a[i].name;
+    }
+    std::vector<QmaMember> ma = makerMembers(), mb = makerMembers();
+    ASSERT_EQ(ma.size(), mb.size());
+    for (size_t i = 0; i < ma.size(); i++)
+        EXPECT_TRUE(ma[i].data == mb[i].data) << ma[i].name;
+}
+
+// The screens place these pictures at fixed points; each must fit the room it gets.
+TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
+{
+    const Canvas& logo = picture("logo");
+    int logoTop = (240 - logo.h) / 2 - 56;
+    EXPECT_GE(logoTop, 0);
+    EXPECT_LE(logoTop + logo.h, 104) << "the logo runs into the first menu item";
+    EXPECT_LE(logo.w, 320);
+
+    const Canvas& bar = picture("timebar");
+    const Canvas& fill = picture("timebar2");
+    EXPECT_LE(12 + fill.w, bar.w) << "the filling (drawn at 20, 20) leaves the frame at 8, 8";
+    EXPECT_LE(12 + fill.h, bar.h);
+    EXPECT_GE(bar.h + 8, 32) << "MOVE and SCORE would overlap the score digits (y 15..30)";
+    EXPECT_LE(bar.h + 8 + 8, 64) << "MOVE and LIVES would run into the boards";
+    // MOVE 00/00 ends at x 88; the icon, the lives digit and LIVES follow to x bar.w + 8.
+    EXPECT_GE(bar.w - 24 - 40, 88);
+    EXPECT_LE(bar.w + 8, 192) << "LIVES would run under the sun and the perch";
+
+    const Canvas& kitty = picture("kitty");
+    EXPECT_LE(kitty.w, 16) << "the lives icon would cover the lives digit";
+    EXPECT_LE(bar.h + 8 + kitty.h, 64);
+
+    const Canvas& over = picture("gameover");
+    EXPECT_LE(over.w, 320);
+    EXPECT_LE(48 + over.h, 160) << "the game-over picture runs into the score line";
+
+    const Canvas& pause = picture("pause");
+    EXPECT_LE(pause.w, 320);
+    EXPECT_LE(pause.h + 16 + 4 * 32 + 8 + 16, 240) << "the last pause item falls off the screen";
+
+    const Canvas& emblem = picture("qm-vaxo");
+    const Canvas& maker = picture("qm-logo");
+    EXPECT_LE(100 + emblem.h / 2 + 8, 180 - maker.h) << "the floating emblem touches the logo";
+    EXPECT_LE(maker.w, 320);
+}
+
+// Behind both boards the backgrounds must be calm and dark so fruits read at a glance:
+// one colour covers almost all of each board and it is a dark one.
+TEST(PictureSet, BoardsLieOnCalmDarkGround)
+{
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
+            SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left));
+            std::map<uint32_t, int> counts;
+            for (int y = BOARD_TOP_Y; y < BOARD_TOP_Y + BOARD_H; y++)
+                for (int x = left; x < left + BOARD_W; x++) {
+                    Rgb p = pixelAt(bg, x, y);
+                    counts[uint32_t(p.r) << 16 | p.g << 8 | p.b]++;
+                }
+            auto top = std::max_element(counts.begin(), counts.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_GE(top->second * 10, BOARD_W * BOARD_H * 9);
+            Rgb main = {uint8_t(top->first >> 16), uint8_t(top->first >> 8), uint8_t(top->first)};
+            EXPECT_LE(luminance(main), 80);
+        }
+    }
+}
+
+// Tiled side by side, a title layer must join without a seam: the step from its last
+// column to its first is no bigger than the steps between its own columns. Steps are
+// measured between 4-pixel blocks (the dither period): rows whose coverage by ink
+// differs, and the difference in the blocks' brightness.
+TEST(PictureSet, TitleLayersTileWithoutASeam)
+{
+    for (const char* name : {"titbkgl0", "titbkgl1", "titbkgl2"}) {
+        SCOPED_TRACE(name);
+        const Canvas& c = picture(name);
+        ASSERT_EQ(c.w % 4, 0);
+        auto step = [&](int leftBlock, int rightBlock) {
+            int sum = 0;
+            for (int y = 0; y < c.h; y++) {
+                int inkL = 0, inkR = 0, lumL = 0, lumR = 0;
+                for (int i = 0; i < 4; i++) {
+                    Rgb l = pixelAt(c, leftBlock + i, y), r = pixelAt(c, rightBlock + i, y);
+                    inkL += !(l == KEY_MAGENTA);
+                    inkR += !(r == KEY_MAGENTA);
+                    lumL += l == KEY_MAGENTA ? 0 : luminance(l);
+                    lumR += r == KEY_MAGENTA ? 0 : luminance(r);
+                }
+                sum += std::abs(inkL - inkR) * 64 + std::abs(lumL - lumR);
+            }
+            return sum;
+        };
+        std::vector<int> inner;
+        for (int x = 4; x + 4 <= c.w; x += 4)
+            inner.push_back(step(x - 4, x));
+        std::sort(inner.begin(), inner.end());
+        int limit = std::max(inner[inner.size() * 9 / 10], 64);
+        EXPECT_LE(step(c.w - 4, 0), limit);
+    }
+}
+
+// The fonts cut with the game's own cutter: every code from 32 to 126 has a glyph,
+// visible characters have ink, and every cell keeps a transparent first column so
+// neighbouring characters never touch.
+TEST(Fonts, CutIntoGlyphsForEveryPrintableCode)
+{
+    openHeadlessVideo(16);
+    struct Case {
+        const char* name;
+        int cell;
+    };
+    for (Case k : {Case{"font", FONT_SMALL}, Case{"fontbig", FONT_BIG}}) {
+        SCOPED_TRACE(k.name);
+        const Canvas& sheet = picture(k.name);
+        ASSERT_GT(sheet.w, 0);
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, sheet.w, sheet.h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        ASSERT_TRUE(s);
+        SDL_LockSurface(s);
+        for (int y = 0; y < sheet.h; y++)
+            for (int x = 0; x < sheet.w; x++) {
+                Rgb p = pixelAt(sheet, x, y);
+                uint32_t v = SDL_MapRGB(s->format, p.r, p.g, p.b);
+                memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3, &v, 3);
+            }
+        SDL_UnlockSurface(s);
+        Font f = createFont(s, k.cell, k.cell);
+        SDL_FreeSurface(s);
+        int glyphs = 0;
+        while (f[glyphs])
+            glyphs++;
+        EXPECT_GE(glyphs, 126 - 32 + 1);
+        for (int i = 0; i < glyphs; i++) {
+            SDL_FreeSurface(f[i]);
+        }
+        free(f);
+
+        int columns = sheet.w / k.cell;
+        for (int code = 33; code <= 126; code++) {
+            int g = code - 32, cx = (g % columns) * k.cell, cy = (g / columns) * k.cell;
+            int ink = 0, firstColumn = 0;
+            for (int y = 0; y < k.cell; y++)
+                for (int x = 0; x < k.cell; x++)
+                    if (!(pixelAt(sheet, cx + x, cy + y) == KEY_MAGENTA)) {
+                        ink++;
+                        firstColumn += x == 0;
+                    }
+            EXPECT_GT(ink, 0) << "no ink for '" << char(code) << "'";
+            EXPECT_EQ(firstColumn, 0) << "'" << char(code) << "' touches its left neighbour";
+        }
+        int spaceInk = 0;
+        for (int y = 0; y < k.cell; y++)
+            for (int x = 0; x < k.cell; x++)
+                spaceInk += !(pixelAt(sheet, x, y) == KEY_MAGENTA);
+        EXPECT_EQ(spaceInk, 0) << "the space must be blank";
+    }
+    closeHeadlessVideo();
+}

@@ -1,0 +1,309 @@
+// zestrel-contact -- writes a contact sheet of every generated picture as one BMP, so
+// the art can be looked at: each picture under its name and size, transparent pixels
+// as a grey checkerboard, small pictures also enlarged, strips with their frame
+// numbers, and mock-ups of the title, game and maker screens.
+// Usage: zestrel-contact OUT.bmp [DIR]   (with DIR, also every picture and mock-up
+// on its own as DIR/name.bmp)
+#include "content/bmp.h"
+#include "content/members.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int SHEET_W = 1040;
+constexpr int MARGIN = 10;
+constexpr int ZOOM = 3;                        // enlargement of small pictures
+constexpr int SMALL_W = 176, SMALL_H = 100;    // what counts as small
+
+const Rgb SHEET_BG = {40, 44, 52};
+const Rgb LABEL = {255, 255, 255};
+const Rgb CHECK_A = {150, 150, 150}, CHECK_B = {110, 110, 110};
+
+// Cell sizes of the sprite strips, for numbering their frames.
+struct StripCells {
+    const char* name;
+    int w, h;
+};
+constexpr StripCells strips[] = {
+    {"fruitanim", 16, 16}, {"fruitanim2", 16, 16}, {"lionanim", 32, 32}, {"totem", 32, 48},
+    {"sunanim", 64, 64}, {"options_vert", 32, 32}, {"birds", 16, 16}, {"birds2", 16, 16},
+    {"flowers", 16, 16}, {"flowers2", 16, 16}, {"butterfly", 16, 16},
+    {"font", 8, 8}, {"fontbig", 16, 16},
+};
+
+std::map<std::string, Canvas> pictures;
+std::vector<std::string> order;
+
+int decodeMember(const QmaMember& m, Canvas& out)
+{
+    SDL_RWops* rw = SDL_RWFromConstMem(m.data.data(), int(m.data.size()));
+    SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!s)
+        return -1;
+    out = makeCanvas(s->w, s->h, KEY_MAGENTA);
+    SDL_LockSurface(s);
+    int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) {
+            const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * bpp;
+            uint32_t v = 0;
+            memcpy(&v, p, size_t(bpp));
+            Rgb c;
+            SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+            plot(out, x, y, c);
+        }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return 0;
+}
+
+void drawText(Canvas& dst, const char* text, int x, int y, const char* fontName, int cell)
+{
+    auto it = pictures.find(fontName);
+    if (it == pictures.end())
+        return;
+    const Canvas& font = it->second;
+    int columns = font.w / cell;
+    for (const char* p = text; *p; p++, x += cell) {
+        int g = (unsigned char)*p - 32;
+        if (g < 0 || g >= columns * (font.h / cell))
+            continue;
+        pasteKeyed(dst, cropCanvas(font, (g % columns) * cell, (g / columns) * cell, cell, cell), x, y);
+    }
+}
+
+void drawCentred(Canvas& dst, const char* text, int y, const char* fontName, int cell, int ox, int oy)
+{
+    drawText(dst, text, ox + 160 - int(strlen(text)) * (cell / 2), oy + y, fontName, cell);
+}
+
+// A picture at the given zoom with its key shown as a checkerboard.
+void drawPicture(Canvas& dst, const Canvas& pic, int x, int y, int zoom)
+{
+    for (int j = 0; j < pic.h * zoom; j++)
+        for (int i = 0; i < pic.w * zoom; i++) {
+            Rgb p = pixelAt(pic, i / zoom, j / zoom);
+            if (p == KEY_MAGENTA)
+                p = ((i / 4 + j / 4) & 1) ? CHECK_A : CHECK_B;
+            plot(dst, x + i, y + j, p);
+        }
+}
+
+void drawFrameNumbers(Canvas& dst, const Canvas& pic, int x, int y, int zoom, int cw, int ch)
+{
+    int columns = pic.w / cw, rows = pic.h / ch;
+    const Rgb grid = {255, 255, 0};
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < columns; c++) {
+            paintFrame(dst, x + c * cw * zoom, y + r * ch * zoom, cw * zoom, ch * zoom, grid);
+            char num[16];
+            snprintf(num, sizeof num, "%d", r * columns + c);
+            drawText(dst, num, x + c * cw * zoom + 1, y + r * ch * zoom + 1, "font", 8);
+        }
+}
+
+const Canvas* find(const char* name)
+{
+    auto it = pictures.find(name);
+    return it == pictures.end() ? nullptr : &it->second;
+}
+
+void blitIf(Canvas& dst, const char* name, int x, int y)
+{
+    if (const Canvas* p = find(name))
+        pasteKeyed(dst, *p, x, y);
+}
+
+Canvas mockGame(int mood)
+{
+    Canvas s = makeCanvas(320, 240, Rgb{0, 0, 0});
+    char bg[32];
+    snprintf(bg, sizeof bg, "ingamebkg%d", mood + 1);
+    blitIf(s, bg, 0, 0);
+    blitIf(s, "timebar", 8, 8);
+    if (const Canvas* fill = find("timebar2"))
+        pasteKeyed(s, cropCanvas(*fill, 0, 0, fill->w * 2 / 3, fill->h), 20, 20);
+    int th = find("timebar") ? find("timebar")->h : 24, tw = find("timebar") ? find("timebar")->w : 176;
+    drawText(s, "MOVE", 8, th + 8, "font", 8);
+    drawText(s, "03/12", 48, th + 8, "font", 8);
+    blitIf(s, "kitty", tw - 24 - 40, th + 8);
+    drawText(s, "3", tw - 8 - 40, th + 8, "font", 8);
+    drawText(s, "LIVES", tw + 8 - 40, th + 8, "font", 8);
+    drawText(s, "AT STAGE", 320 - 64 - 40, 6, "font", 8);
+    drawText(s, "001", 288, 6, "font", 8);
+    drawText(s, "001234", 216, 15, "fontbig", 16);
+    drawText(s, "SCORE", 312 - 40, th + 8, "font", 8);
+    return s;
+}
+
+Canvas mockTitle()
+{
+    Canvas s = makeCanvas(320, 240, Rgb{0, 0, 0});
+    const int offsets[] = {40, 80, 120};
+    const char* layers[] = {"titbkgl0", "titbkgl1", "titbkgl2"};
+    for (int l = 0; l < 3; l++)
+        if (const Canvas* p = find(layers[l]))
+            for (int x = -(offsets[l] % p->w); x < 320; x += p->w)
+                pasteKeyed(s, *p, x, 0);
+    if (const Canvas* logo = find("logo"))
+        pasteKeyed(s, *logo, (320 - logo->w) / 2, (240 - logo->h) / 2 - 56);
+    const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
+    for (int i = 0; i < 5; i++)
+        drawCentred(s, items[i], 104 + 18 * i, "fontbig", 16, 0, 0);
+    drawCentred(s, "ZESTREL V1.00.2", 208, "fontbig", 16, 0, 0);
+    paintRect(s, 0, 194, 320, 1, Rgb{0, 0, 0});
+    paintRect(s, 0, 205, 320, 1, Rgb{0, 0, 0});
+    drawText(s, "THANKS FOR PLAYING --- and have fun", 0, 196, "font", 8);
+    return s;
+}
+
+Canvas mockSplash()
+{
+    Canvas s = makeCanvas(320, 240, Rgb{0, 0, 0});
+    if (const Canvas* v = find("qm-vaxo"))
+        pasteKeyed(s, *v, 160 - v->w / 2, 100 - v->h / 2);
+    if (const Canvas* l = find("qm-logo"))
+        pasteKeyed(s, *l, (320 - l->w) / 2, 180 - l->h);
+    return s;
+}
+
+Canvas mockGameOver()
+{
+    Canvas s = mockGame(2);
+    for (Rgb& p : s.px)
+        p = {uint8_t(p.r / 2), uint8_t(p.g / 2), uint8_t(p.b / 2)};
+    if (const Canvas* g = find("gameover"))
+        pasteKeyed(s, *g, (320 - g->w) / 2, 48);
+    drawCentred(s, "SCORE: 1234", 160, "fontbig", 16, 0, 0);
+    drawCentred(s, "HIT ACTION BUTTON OR ANY KEY", 192, "font", 8, 0, 0);
+    return s;
+}
+
+Canvas mockPause()
+{
+    Canvas s = mockGame(3);
+    const Canvas* title = find("pause");
+    int top = (title ? title->h : 40) + 16;
+    const char* items[] = {"BACK TO GAME", "UNDO LAST MOVE", "RESTART LEVEL", "AUTO RESOLVE", "EXIT"};
+    for (int i = 1; i < 5; i++)
+        drawText(s, items[i], 56, top + 8 + 32 * i, "fontbig", 16);
+    for (Rgb& p : s.px)
+        p = {uint8_t(p.r / 2), uint8_t(p.g / 2), uint8_t(p.b / 2)};
+    if (title)
+        pasteKeyed(s, *title, (320 - title->w) / 2, 8);
+    drawText(s, ">", 0, top + 8, "fontbig", 16);
+    drawText(s, items[0], 56, top + 8, "fontbig", 16);
+    return s;
+}
+
+std::string singlesDir;
+
+void writeSingle(const std::string& label, const Canvas& pic)
+{
+    if (singlesDir.empty())
+        return;
+    std::string name;
+    for (char ch : label)
+        name += (isalnum((unsigned char)ch) || ch == '-') ? ch : '_';
+    writeBytes(singlesDir + "/" + name + ".bmp", encodeBmp(pic));
+}
+
+struct Placer {
+    Canvas& sheet;
+    int x = MARGIN, y = MARGIN, rowH = 0;
+
+    void place(const std::string& label, const Canvas& pic, int zoom, const StripCells* cells,
+               const std::string& single)
+    {
+        int w = std::max(pic.w * zoom, int(label.size()) * 8);
+        int h = pic.h * zoom + 12;
+        if (x + w > sheet.w - MARGIN) {
+            x = MARGIN;
+            y += rowH + MARGIN;
+            rowH = 0;
+        }
+        if (y + h > sheet.h)
+            grow(y + h + MARGIN);
+        if (!single.empty())
+            writeSingle(single, pic);
+        drawText(sheet, label.c_str(), x, y, "font", 8);
+        drawPicture(sheet, pic, x, y + 10, zoom);
+        if (cells)
+            drawFrameNumbers(sheet, pic, x, y + 10, zoom, cells->w, cells->h);
+        x += w + MARGIN;
+        rowH = std::max(rowH, h);
+    }
+
+    void grow(int height)
+    {
+        Canvas bigger = makeCanvas(sheet.w, height, SHEET_BG);
+        std::copy(sheet.px.begin(), sheet.px.end(), bigger.px.begin());
+        sheet = bigger;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: zestrel-contact OUT.bmp [DIR]\n");
+        return 2;
+    }
+    if (argc == 3)
+        singlesDir = argv[2];
+    std::vector<QmaMember> members = gfxMembers();
+    for (QmaMember& m : makerMembers())
+        members.push_back(std::move(m));
+    for (const QmaMember& m : members) {
+        Canvas c;
+        if (decodeMember(m, c) != 0) {
+            fprintf(stderr, "zestrel-contact: %s does not decode: %s\n", m.name.c_str(), SDL_GetError());
+            return 1;
+        }
+        std::string base = m.name.substr(0, m.name.rfind('.'));
+        pictures[base] = c;
+        order.push_back(base);
+    }
+
+    Canvas sheet = makeCanvas(SHEET_W, 64, SHEET_BG);
+    Placer placer{sheet};
+    for (const std::string& name : order) {
+        const Canvas& pic = pictures[name];
+        const StripCells* cells = nullptr;
+        for (const StripCells& s : strips)
+            if (name == s.name)
+                cells = &s;
+        char label[64];
+        snprintf(label, sizeof label, "%s %dx%d", name.c_str(), pic.w, pic.h);
+        placer.place(label, pic, 1, nullptr, name);
+        if (pic.w <= SMALL_W && pic.h <= SMALL_H)
+            placer.place(name + " x3", pic, ZOOM, cells, "");
+        else if (cells)
+            placer.place(name + " x2", pic, 2, cells, "");
+    }
+    for (int mood = 0; mood < 4; mood++)
+        placer.place("game screen, mood " + std::to_string(mood), mockGame(mood), 1, nullptr,
+                     "mock-game" + std::to_string(mood));
+    placer.place("title menu", mockTitle(), 1, nullptr, "mock-title");
+    placer.place("maker splash", mockSplash(), 1, nullptr, "mock-splash");
+    placer.place("game over", mockGameOver(), 1, nullptr, "mock-gameover");
+    placer.place("pause menu", mockPause(), 1, nullptr, "mock-pause");
+    placer.place("game screen x3", mockGame(0), ZOOM, nullptr, "");
+
+    if (writeBytes(argv[1], encodeBmp(sheet)) != 0) {
+        fprintf(stderr, "zestrel-contact: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    printf("%s: %d pictures, %dx%d\n", argv[1], int(order.size()), sheet.w, sheet.h);
+    return 0;
+}
