@@ -203,9 +203,7 @@ int exitGame()
     destroyFonts();
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
-    if (levelsData)
-        free(levelsData);
-    levelsData = nullptr;
+    freeLevels();
     closeArchives();
     gfxFreeBlackScreen();
     Mix_CloseAudio();

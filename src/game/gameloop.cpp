@@ -1,0 +1,4 @@
+#include "game/gameloop.h"
+
+int score = 0;
+int lives = 0;

@@ -1,0 +1,236 @@
+#include "game/queues.h"
+
+#include "audio/sound.h"
+#include "game/board.h"
+#include "game/gameloop.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int EJECT_START_DY = -4;
+constexpr int EJECT_MAX_DY = 8;
+constexpr int FALL_ROW_PIXELS = 16;
+
+// Lowest empty cell of a column that may be filled now: no morph is pending above it.
+// Row 0 never starts a fall. -1 when there is none.
+int settleRow(int column)
+{
+    for (int row = BOARD_ROWS - 1; row >= 1; row--) {
+        if (currentLevel[row][column] != 0)
+            continue;
+        bool morphAbove = false;
+        for (int i = 0; i < curTrans; i++)
+            if (animTrans[i].column == column && animTrans[i].row < row)
+                morphAbove = true;
+        if (!morphAbove)
+            return row;
+    }
+    return -1;
+}
+
+// After morphs complete, fruits over a freshly emptied cell start to fall. One random draw per
+// column, then one per fall record for the growing delay that keeps upper fruits behind.
+void settleColumns()
+{
+    for (int column = 0; column < BOARD_COLS; column++) {
+        int r = rand();
+        int h = settleRow(column);
+        if (h < 0)
+            continue;
+        int delay = r & 7;
+        for (int row = h - 1; row >= 0; row--) {
+            int v = currentLevel[row][column];
+            if (v <= 0)
+                continue;
+            if (!addMove(v, column, row, delay))
+                break;
+            currentLevel[row][column] = 0;
+            delay += rand() & 3;
+        }
+    }
+}
+
+}  // namespace
+
+MorphRecord animTrans[QUEUE_SIZE];
+int curTrans = 0;
+FallRecord animMove[QUEUE_SIZE];
+int curMove = 0;
+ShineRecord animShine[QUEUE_SIZE];
+int curShine = 0;
+EjectRecord animEject[QUEUE_SIZE];
+int curEject = 0;
+
+int eject_id = 0;
+const int eject_dx[4] = {-4, 2, -2, 4};
+
+int addTransform(int target, int column, int row, int delay, int counter)
+{
+    if (curTrans >= QUEUE_SIZE)
+        return 0;
+    animTrans[curTrans] = {column, row, counter, target, delay};
+    curTrans++;
+    currentTrans[row][column] = (unsigned char)curTrans;
+    return curTrans;
+}
+
+int addMove(int value, int column, int row, int delay)
+{
+    if (curMove >= QUEUE_SIZE)
+        return 0;
+    animMove[curMove] = {column, row, 0, value, delay};
+    return ++curMove;
+}
+
+int addShine(int frameBase, int column, int row, int countdown)
+{
+    if (curShine >= QUEUE_SIZE)
+        return 0;
+    animShine[curShine] = {column, row, 0, frameBase, countdown};
+    curShine++;
+    currentShining[row][column] = (unsigned char)curShine;
+    return curShine;
+}
+
+int addEject(int value, int column, int row)
+{
+    if (curEject >= QUEUE_SIZE)
+        return 0;
+    animEject[curEject] = {16 * column, 16 * row, eject_dx[eject_id & 3], EJECT_START_DY, value};
+    eject_id++;
+    return ++curEject;
+}
+
+void addScore(int points)
+{
+    int old = score;
+    score += points;
+    lives += score / LIFE_POINTS - old / LIFE_POINTS;
+}
+
+void removeShine(int column, int row)
+{
+    int kept = 0;
+    for (int i = 0; i < curShine; i++) {
+        ShineRecord s = animShine[i];
+        if (s.column == column && s.row == row) {
+            currentShining[s.row][s.column] = 0;
+            continue;
+        }
+        animShine[kept] = s;
+        currentShining[s.row][s.column] = (unsigned char)(kept + 1);
+        kept++;
+    }
+    curShine = kept;
+}
+
+void startShines()
+{
+    if ((rand() & 15) != 0)
+        return;
+    int a = rand();
+    int b = rand();
+    int k = a & 15;
+    int r = b % 10;
+    int value = 0;
+    if (k >= BOARD_COLS)
+        value = targetCell(r, k - BOARD_COLS);
+    else if (curTrans == 0 && curMove == 0)
+        value = currentLevel[r][k];
+    if (value > 0 && currentShining[r][k] == 0)
+        addShine(value + 7, k, r, SHINE_TICKS);
+}
+
+void doTrans()
+{
+    int kept = 0;
+    int count = curTrans;
+    for (int i = 0; i < count; i++) {
+        MorphRecord m = animTrans[i];
+        if (m.delay > 0) {
+            m.delay--;
+            if (m.delay == 0)
+                playSFX(SFX_MENU_CONTROL);
+        } else {
+            m.counter--;
+            if (m.counter > 0 && (m.counter & 31) == 16) {
+                // Half-way through a step a piece of the old fruit flies off.
+                addScore(m.target + 1);
+                addEject(m.target + 1, m.column, m.row);
+            } else if (m.counter <= 0) {
+                currentLevel[m.row][m.column] = m.target;
+                currentTrans[m.row][m.column] = 0;
+                if (m.target == 0)
+                    currentCount--;
+                continue;
+            }
+        }
+        animTrans[kept] = m;
+        currentTrans[m.row][m.column] = (unsigned char)(kept + 1);
+        kept++;
+    }
+    curTrans = kept;
+    if (kept < count)
+        settleColumns();
+}
+
+void doMove()
+{
+    int kept = 0;
+    for (int i = 0; i < curMove; i++) {
+        FallRecord f = animMove[i];
+        if (f.delay > 0) {
+            f.delay--;
+        } else if (++f.pixels % FALL_ROW_PIXELS == 0) {
+            int r = f.startRow + f.pixels / FALL_ROW_PIXELS;
+            if (r >= BOARD_ROWS - 1 || currentLevel[r + 1][f.column] != 0) {
+                currentLevel[r][f.column] = f.value;
+                playSFX(SFX_MENU_CONTROL);
+                continue;
+            }
+        }
+        animMove[kept++] = f;
+    }
+    curMove = kept;
+}
+
+void doShine()
+{
+    int kept = 0;
+    for (int i = 0; i < curShine; i++) {
+        ShineRecord s = animShine[i];
+        if (--s.countdown == 0) {
+            s.phase++;
+            if (s.phase >= SHINE_PHASES) {
+                currentShining[s.row][s.column] = 0;
+                continue;
+            }
+            s.countdown = SHINE_TICKS;
+        }
+        animShine[kept] = s;
+        currentShining[s.row][s.column] = (unsigned char)(kept + 1);
+        kept++;
+    }
+    curShine = kept;
+}
+
+void doEject()
+{
+    int kept = 0;
+    for (int i = 0; i < curEject; i++) {
+        EjectRecord e = animEject[i];
+        e.y += e.dy;
+        if (e.y > EJECT_BOTTOM)
+            continue;
+        if (e.dy < EJECT_MAX_DY)
+            e.dy++;
+        e.x += e.dx;
+        if (e.dx < 0)
+            e.dx++;
+        else if (e.dx > 0)
+            e.dx--;
+        animEject[kept++] = e;
+    }
+    curEject = kept;
+}

@@ -1,0 +1,319 @@
+#include "content/levelfile.h"
+#include "game/board.h"
+#include "game/gameloop.h"
+#include "game/levels.h"
+#include "game/queues.h"
+
+#include <array>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// The bottom rows of a board, top first; '.' is empty.
+Grid bottomRows(const std::vector<const char*>& rows)
+{
+    Grid g{};
+    int first = BOARD_ROWS - int(rows.size());
+    for (size_t k = 0; k < rows.size(); k++)
+        for (int c = 0; c < BOARD_COLS; c++)
+            g[size_t(first) + k][size_t(c)] = uint8_t(rows[k][c] == '.' ? 0 : rows[k][c] - '0');
+    return g;
+}
+
+Grid live()
+{
+    Grid g{};
+    for (int r = 0; r < BOARD_ROWS; r++)
+        for (int c = 0; c < BOARD_COLS; c++)
+            g[size_t(r)][size_t(c)] = uint8_t(currentLevel[r][c]);
+    return g;
+}
+
+int nonEmptyCells()
+{
+    int n = 0;
+    for (auto& row : currentLevel)
+        for (int v : row)
+            n += v != 0;
+    return n;
+}
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        score = 0;
+        lives = 3;
+        currentBonus = 0;
+    }
+    void TearDown() override { freeLevels(); }
+
+    static void load(const Grid& start, const Grid& target = Grid{})
+    {
+        ASSERT_EQ(installLevels({makeRecord(start, target, {})}), 0);
+        ASSERT_EQ(loadLevel(0), 0);
+    }
+    // The effect part of one game tick.
+    static void tick()
+    {
+        if (curTrans > 0)
+            doTrans();
+        else if (curMove > 0)
+            doMove();
+        if (curShine > 0)
+            doShine();
+        if (curEject > 0)
+            doEject();
+    }
+    static int settle()
+    {
+        int ticks = 0;
+        while ((curTrans > 0 || curMove > 0) && ticks < 5000) {
+            tick();
+            ticks++;
+        }
+        return ticks;
+    }
+    static int pick(int column, int row)
+    {
+        actionX = column;
+        actionY = row;
+        return doSwitch();
+    }
+};
+
+struct Morph { int column, row, target, counter; };
+
+struct PickCase {
+    const char* what;
+    std::vector<const char*> start;    // bottom rows
+    Pick pick;
+    int steps;                         // doSwitch's result
+    std::vector<Morph> morphs;         // queued, in order; the picked cell first
+    std::vector<const char*> settled;  // bottom rows once everything has come to rest
+};
+
+const PickCase pickCases[] = {
+    {"kind 1 in the corner: only the two neighbours inside change, a kind-1 neighbour empties",
+     {"3.......", "11......"}, {0, 9}, 1,
+     {{0, 9, 0, 31}, {1, 9, 0, 31}, {0, 8, 2, 31}},
+     {"........", "2......."}},
+    {"kind 2 empties in two steps, the fruit above falls into its place",
+     {"...5....", "..424...", "..131..."}, {3, 8}, 2,
+     {{3, 8, 0, 63}, {2, 8, 3, 31}, {4, 8, 3, 31}, {3, 7, 4, 31}, {3, 9, 2, 31}},
+     {"........", "..343...", "..121..."}},
+    {"kind 5 becomes 3, kind-1 neighbours empty",
+     {"...3....", "..151..."}, {3, 9}, 2,
+     {{3, 9, 3, 63}, {2, 9, 0, 31}, {4, 9, 0, 31}, {3, 8, 2, 31}},
+     {"...2....", "...3...."}},
+    {"kind 3 at the right edge", {".......4", "......23"}, {7, 9}, 2,
+     {{7, 9, 1, 63}, {6, 9, 1, 31}, {7, 8, 3, 31}},
+     {".......3", "......11"}},
+    {"an empty cell does nothing", {"..2....."}, {3, 9}, 0, {}, {"..2....."}},
+    {"a cell right of the board does nothing", {".......2"}, {8, 9}, 0, {}, {".......2"}},
+    {"a cell below the board does nothing", {".......2"}, {7, 10}, 0, {}, {".......2"}},
+};
+
+class PickRule : public Board, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickRule, QueuesTheCellAndItsNeighboursAndSettles)
+{
+    const PickCase& c = GetParam();
+    load(bottomRows(c.start));
+    int before = nonEmptyCells();
+    unsigned seed = 99;
+    srand(seed);
+    int draws[5];
+    for (int& d : draws)
+        d = rand();
+    // Neighbour delays as drawn: left, right, above, below, drawn even for cells that are
+    // outside or empty; neighbours of a two-step pick start 8 ticks later.
+    int v = c.pick.column < BOARD_COLS && c.pick.row < BOARD_ROWS ? currentLevel[c.pick.row][c.pick.column] : 0;
+    int delays[4];
+    for (int k = 0; k < 4; k++)
+        delays[k] = (draws[k] & 31) + (v > 1 ? 8 : 0) + 1;
+    srand(seed);
+
+    EXPECT_EQ(pick(c.pick.column, c.pick.row), c.steps);
+    EXPECT_EQ(rand(), c.steps == 0 ? draws[0] : draws[4]) << "one draw per neighbour, none for no pick";
+    ASSERT_EQ(curTrans, int(c.morphs.size()));
+    const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
+    for (size_t i = 0; i < c.morphs.size(); i++) {
+        const Morph& m = c.morphs[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(animTrans[i].column, m.column);
+        EXPECT_EQ(animTrans[i].row, m.row);
+        EXPECT_EQ(animTrans[i].target, m.target);
+        EXPECT_EQ(animTrans[i].counter, m.counter);
+        EXPECT_EQ(currentTrans[m.row][m.column], i + 1);
+        if (i == 0) {
+            EXPECT_EQ(animTrans[i].delay, 1);
+            continue;
+        }
+        for (int k = 0; k < 4; k++)
+            if (c.pick.column + dx[k] == m.column && c.pick.row + dy[k] == m.row) {
+                EXPECT_EQ(animTrans[i].delay, delays[k]) << "neighbour " << k;
+            }
+    }
+    settle();
+    EXPECT_EQ(live(), bottomRows(c.settled));
+    EXPECT_EQ(currentCount, nonEmptyCells());
+    EXPECT_LE(currentCount, before);
+    for (auto& row : currentTrans)
+        for (unsigned char mark : row)
+            EXPECT_EQ(mark, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickRule, ::testing::ValuesIn(pickCases));
+
+TEST_F(Board, TwoStepMorphEndsOnItsSixtyFourthTickAndThrowsTwoPieces)
+{
+    load(bottomRows({"...3...."}));
+    int ejects = eject_id;
+    ASSERT_EQ(pick(3, 9), 2);
+    for (int t = 1; t <= 64; t++) {
+        tick();
+        SCOPED_TRACE(t);
+        int thrown = eject_id - ejects;
+        EXPECT_EQ(thrown, t < 16 ? 0 : t < 48 ? 1 : 2);
+        if (t == 16 || t == 48) {
+            EXPECT_EQ(animEject[curEject - 1].value, 2) << "a piece of the fruit before the morph";
+        }
+        if (t < 64) {
+            EXPECT_EQ(curTrans, 1);
+            EXPECT_EQ(currentLevel[9][3], 3) << "the value changes only when the morph completes";
+        }
+    }
+    EXPECT_EQ(curTrans, 0);
+    EXPECT_EQ(currentLevel[9][3], 1);
+    EXPECT_EQ(currentTrans[9][3], 0);
+    EXPECT_EQ(score, 4);
+    EXPECT_EQ(currentCount, 1);
+}
+
+TEST_F(Board, OneStepMorphThatEmptiesEndsOnItsThirtySecondTick)
+{
+    load(bottomRows({"1......."}));
+    ASSERT_EQ(pick(0, 9), 1);
+    for (int t = 1; t < 32; t++)
+        tick();
+    EXPECT_EQ(curTrans, 1);
+    tick();
+    EXPECT_EQ(curTrans, 0);
+    EXPECT_EQ(currentLevel[9][0], 0);
+    EXPECT_EQ(currentCount, 0);
+    EXPECT_EQ(score, 1);
+}
+
+TEST_F(Board, StackedFruitsFallTogetherAndLandInTheirOrder)
+{
+    // Column 0 is full, so no cell of it can start a fall; it still takes its draw.
+    load(bottomRows({"2..1....", "2..2....", "2..3....", "2..4....", "2..5....", "2..1....", "2..2....",
+                     "2..3....", "2..4....", "2..5...."}));
+    ASSERT_EQ(switchTile(3, 5, 1, 0), 1);
+    while (animTrans[0].delay > 0 || animTrans[0].counter > 1)
+        tick();
+    // The completing tick draws once per column, in column order, and once after each fall
+    // record it adds; the fall delays start at the column's draw AND 7 and grow by draw AND 3.
+    unsigned seed = 2024;
+    srand(seed);
+    int columnDraw[BOARD_COLS], delays[5];
+    for (int c = 0; c < BOARD_COLS; c++) {
+        columnDraw[c] = rand();
+        if (c != 3)
+            continue;
+        int d = columnDraw[c] & 7;
+        for (int& delay : delays) {
+            delay = d;
+            d += rand() & 3;
+        }
+    }
+    int next = rand();
+    srand(seed);
+    tick();
+    EXPECT_EQ(rand(), next);
+    ASSERT_EQ(curTrans, 0);
+    ASSERT_EQ(curMove, 5) << "every fruit above the emptied cell falls at once";
+    for (int i = 0; i < curMove; i++) {
+        EXPECT_EQ(animMove[i].startRow, 4 - i) << "the lowest fruit first";
+        EXPECT_EQ(animMove[i].value, 5 - i);
+        EXPECT_EQ(animMove[i].delay, delays[i]) << i;
+        EXPECT_EQ(animMove[i].pixels, 0);
+    }
+    for (int r = 0; r <= 5; r++)
+        EXPECT_EQ(currentLevel[r][3], 0);
+    EXPECT_EQ(currentCount, nonEmptyCells() + curMove) << "falling fruits still count";
+    settle();
+    EXPECT_EQ(live(), bottomRows({"2.......", "2..1....", "2..2....", "2..3....", "2..4....", "2..5....",
+                                  "2..2....", "2..3....", "2..4....", "2..5...."}));
+    EXPECT_EQ(currentCount, 19);
+}
+
+TEST_F(Board, EmptyCellWaitsWhileAMorphAboveItRuns)
+{
+    load(bottomRows({"..5.....", "..2.....", "..4.....", "..3.....", "..1....."}));
+    ASSERT_EQ(switchTile(2, 9, 1, 0), 1);    // empties on tick 32
+    ASSERT_EQ(switchTile(2, 7, 2, 20), 2);   // 4 -> 2 on tick 21 + 63
+    int t = 0;
+    while (currentLevel[9][2] != 0) {
+        tick();
+        t++;
+    }
+    EXPECT_EQ(t, 32);
+    for (; t < 83; t++) {
+        tick();
+        ASSERT_EQ(curMove, 0) << "tick " << t + 1;
+    }
+    EXPECT_EQ(currentLevel[9][2], 0);
+    EXPECT_EQ(currentLevel[7][2], 4);
+    tick();
+    EXPECT_EQ(curTrans, 0);
+    EXPECT_EQ(currentLevel[7][2], 0) << "it falls as soon as its morph completes";
+    EXPECT_EQ(curMove, 4);
+    settle();
+    EXPECT_EQ(live(), bottomRows({"........", "..5.....", "..2.....", "..2.....", "..3....."}));
+}
+
+TEST_F(Board, GapsOfTheStartBoardCloseWithTheFirstCompletedMorph)
+{
+    load(bottomRows({"4.......", "3.......", "......3.", "......2."}));   // column 0 floats two rows up
+    ASSERT_EQ(pick(6, 9), 2);
+    settle();
+    EXPECT_EQ(live(), bottomRows({"4.......", "3.....2."}));
+}
+
+TEST_F(Board, SolvedOnlyOnceTheLastFallHasLanded)
+{
+    load(bottomRows({"3.......", "1......."}), bottomRows({"2......."}));
+    EXPECT_EQ(haveMadeit(), 0);
+    ASSERT_EQ(pick(0, 9), 1);
+    int ticks = 0;
+    bool sawFall = false;
+    while (curTrans > 0 || curMove > 0) {
+        EXPECT_EQ(haveMadeit(), 0) << "tick " << ticks;
+        sawFall |= curMove > 0;
+        tick();
+        ticks++;
+    }
+    EXPECT_TRUE(sawFall);
+    EXPECT_EQ(haveMadeit(), 1) << "on the first tick after the fall lands";
+
+    // The cells still equal the target, but another fruit is on its way down.
+    ASSERT_GT(addMove(2, 5, 0, 3), 0);
+    EXPECT_EQ(haveMadeit(), 0);
+}
+
+TEST_F(Board, TargetIsReadInPlaceFromTheLevelRecord)
+{
+    Grid target = bottomRows({"12345...", "5.4.3.2."});
+    load(bottomRows({"11111111"}), target);
+    for (int r = 0; r < BOARD_ROWS; r++)
+        for (int c = 0; c < BOARD_COLS; c++)
+            EXPECT_EQ(targetCell(r, c), target[size_t(r)][size_t(c)]);
+    EXPECT_EQ(targetCell(10, 0), 0);
+    EXPECT_EQ(targetCell(0, -1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,449 @@
+#include "content/levelfile.h"
+#include "content/levelgen.h"
+#include "content/levelplay.h"
+#include "content/levelsolve.h"
+#include "support/harness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string RUN_LEVELS = std::string(ZESTREL_RUN_DIR) + "/data/levels.bin";
+
+// Runs the level tool; its standard output and error, and its exit status in status.
+std::string runTool(const std::string& args, int* status)
+{
+    std::string cmd = std::string(ZESTREL_BUILD_DIR) + "/zestrel-levels " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    int raw = pipe ? pclose(pipe) : -1;
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::vector<LevelRecord> runLevels()
+{
+    std::vector<LevelRecord> records;
+    std::string why;
+    EXPECT_EQ(readLevelFile(RUN_LEVELS, records, why), 0) << why;
+    return records;
+}
+
+Bytes fileBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+int fruits(const Grid& g)
+{
+    int n = 0;
+    for (auto& row : g)
+        for (int v : row)
+            n += v != 0;
+    return n;
+}
+
+int kinds(const Grid& g)
+{
+    bool seen[8] = {};
+    int n = 0;
+    for (auto& row : g)
+        for (int v : row)
+            if (v && !seen[v]) {
+                seen[v] = true;
+                n++;
+            }
+    return n;
+}
+
+Grid mirror(const Grid& g)
+{
+    Grid m = g;
+    for (auto& row : m)
+        std::reverse(row.begin(), row.end());
+    return m;
+}
+
+// A settled random board: column heights and kinds from the generator.
+Grid randomBoard(std::mt19937& rng, int columns, int maxHeight, int maxValue)
+{
+    Grid g{};
+    for (int c = 0; c < columns; c++) {
+        int h = int(rng() % unsigned(maxHeight + 1));
+        for (int y = 0; y < h; y++)
+            g[size_t(BOARD_ROWS - 1 - y)][size_t(c)] = uint8_t(1 + rng() % unsigned(maxValue));
+    }
+    return g;
+}
+
+// Picks on fruit, chosen one after another on the compact board so each is legal there.
+std::vector<Pick> randomPicks(std::mt19937& rng, const Grid& start, int count)
+{
+    std::vector<Pick> picks;
+    Grid g = start;
+    for (int k = 0; k < count; k++) {
+        std::vector<Pick> cells;
+        for (int r = 0; r < BOARD_ROWS; r++)
+            for (int c = 0; c < BOARD_COLS; c++)
+                if (g[size_t(r)][size_t(c)])
+                    cells.push_back({c, r});
+        if (cells.empty())
+            break;
+        picks.push_back(cells[rng() % cells.size()]);
+        g = settlePicks(g, {picks.back()}, nullptr);
+    }
+    return picks;
+}
+
+class LevelTool : public ::testing::Test {
+protected:
+    void TearDown() override { freeLevels(); }
+};
+
+TEST_F(LevelTool, TheBuiltLevelSetVerifiesThroughTheGameCode)
+{
+    int status = -1;
+    std::string out = runTool("verify " + RUN_LEVELS, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("120 levels, 120 OK, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("stage 1: OK, 1 picks"), std::string::npos);
+    EXPECT_NE(out.find("stage 120: OK, 12 picks"), std::string::npos);
+}
+
+struct Breakage {
+    const char* what;
+    int stage;                                  // counted from 1
+    void (*breakIt)(LevelRecord& rec);
+    const char* reason;
+};
+
+const Breakage breakages[] = {
+    {"a solution column moved off the board", 37, [](LevelRecord& r) { r[LEVEL_BOARD_BYTES] = 9; },
+     "pick 1 (9,"},
+    {"a target cell changed", 5, [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 9 + LEVEL_TARGET_OFFSET + 7] ^= 1; },
+     "differs from the target"},
+    {"a start cell holding 6", 64, [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 9] = 6; }, "holds 6"},
+    {"a start fruit lifted off its column", 2, [](LevelRecord& r) { r[0] = 3; }, "(0,0) floats above an empty cell"},
+    {"the target made equal to the start", 90,
+     [](LevelRecord& r) {
+         for (int row = 0; row < BOARD_ROWS; row++)
+             for (int c = 0; c < BOARD_COLS; c++)
+                 r[size_t(LEVEL_ROW_BYTES * row + LEVEL_TARGET_OFFSET + c)] = r[size_t(LEVEL_ROW_BYTES * row + c)];
+     },
+     "the target equals the start"},
+    {"a solution cut to nothing", 11, [](LevelRecord& r) { r[LEVEL_BOARD_BYTES] = LEVEL_SOLUTION_END; },
+     "no stored solution"},
+    {"a second pick moved to an empty cell", 12, [](LevelRecord& r) { r[LEVEL_BOARD_BYTES + 3] = 0; },
+     "is on an empty cell"},
+};
+
+class BrokenCopy : public LevelTool, public ::testing::WithParamInterface<Breakage> {};
+
+TEST_P(BrokenCopy, VerifyNamesTheBrokenLevelAndFails)
+{
+    const Breakage& b = GetParam();
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(records.size(), size_t(LEVEL_SET_SIZE));
+    b.breakIt(records[size_t(b.stage - 1)]);
+    std::string path = scratchPath("broken_levels.bin");
+    ASSERT_EQ(writeBytes(path, encodeLevelFile(records)), 0);
+    int status = -1;
+    std::string out = runTool("verify " + path, &status);
+    EXPECT_EQ(status, 1);
+    std::string line = "stage " + std::to_string(b.stage) + ": FAILED: ";
+    size_t at = out.find(line);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string failure = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(failure.find(b.reason), std::string::npos) << failure;
+    EXPECT_NE(out.find("120 levels, 119 OK, 1 failed"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenCopy, ::testing::ValuesIn(breakages));
+
+TEST_F(LevelTool, OneScrambledByteChangedNamesItsLevel)
+{
+    Bytes file = fileBytes(RUN_LEVELS);
+    ASSERT_EQ(file.size(), size_t(1 + LEVEL_SET_SIZE * LEVEL_RECORD_SIZE));
+    // The first solution byte of stage 80: a flipped top bit sends that pick off the board.
+    file[1 + 79 * LEVEL_RECORD_SIZE + LEVEL_BOARD_BYTES] ^= 0x80;
+    std::string path = scratchPath("flipped_levels.bin");
+    ASSERT_EQ(writeBytes(path, file), 0);
+    int status = -1;
+    std::string out = runTool("verify " + path, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("stage 80: FAILED"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 failed"), std::string::npos) << out;
+}
+
+TEST_F(LevelTool, CommandLineMistakesAreReported)
+{
+    struct Case { const char* what; std::string args; int status; const char* says; };
+    std::string missing = scratchPath("no_such_levels.bin");
+    const Case cases[] = {
+        {"no command", "", 2, "usage"},
+        {"unknown command", "frobnicate x", 2, "usage"},
+        {"stage past the last", "show " + RUN_LEVELS + " 121", 2, "stage must be 1 to 120"},
+        {"stage zero", "solve " + RUN_LEVELS + " 0", 2, "stage must be 1 to 120"},
+        {"bad depth", "solve " + RUN_LEVELS + " 3 --depth 0", 2, "usage"},
+        {"missing file", "verify " + missing, 1, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = -1;
+        std::string out = runTool(c.args, &status);
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+TEST_F(LevelTool, ShowPrintsBothBoardsAndThePicks)
+{
+    int status = -1;
+    std::string out = runTool("show " + RUN_LEVELS + " 1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("stage 1: 1 picks"), std::string::npos) << out;
+    EXPECT_NE(out.find("  ..3333..  ..2123..  8"), std::string::npos) << out;
+    EXPECT_NE(out.find("solution 3,8"), std::string::npos) << out;
+}
+
+TEST_F(LevelTool, DecodeThenEncodeGivesBackTheSameFile)
+{
+    std::string text = scratchPath("levels_round.txt"), bin = scratchPath("levels_round.bin");
+    int status = -1;
+    runTool("decode " + RUN_LEVELS + " " + text, &status);
+    ASSERT_EQ(status, 0);
+    std::string out = runTool("encode " + text + " " + bin, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(fileBytes(bin), fileBytes(RUN_LEVELS));
+}
+
+TEST_F(LevelTool, TextFormatReportsTheLineAndTheFault)
+{
+    const std::string rows = "........ ........\n........ ........\n........ ........\n........ ........\n"
+                             "........ ........\n........ ........\n........ ........\n........ ........\n"
+                             "........ ........\n";
+    struct Case { const char* what; std::string text; const char* why; };
+    const Case cases[] = {
+        {"board row before a level", "# x\n..1..... ........\n", "line 2: expected 'level'"},
+        {"nine rows", "level 1\n" + rows + "solution 1,9\n", "line 11: a level needs 10 board rows"},
+        {"a 6 on the board", "level\n" + rows + "..6..... ........\nsolution\n", "line 11: cells are"},
+        {"short row", "level\n" + rows + "..1.... ........\nsolution\n", "line 11: a board row is"},
+        {"pick off the board", "level\n" + rows + "........ ........\nsolution 8,1\n", "line 12: bad pick '8,1'"},
+        {"pick missing its row", "level\n" + rows + "........ ........\nsolution 3\n", "line 12: bad pick '3'"},
+        {"no solution line", "level\n" + rows + "........ ........\n", "the last level has no solution line"},
+        {"nothing at all", "# only a comment\n", "no levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LevelRecord> records;
+        std::string why;
+        EXPECT_EQ(levelsFromText(c.text, records, why), -1);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    std::vector<LevelRecord> records;
+    std::string why;
+    ASSERT_EQ(levelsFromText("level\n" + rows + "0...1..5 ..2.....\nsolution 4,9 0,9\n", records, why), 0) << why;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(startGrid(records[0])[9][4], 1);
+    EXPECT_EQ(startGrid(records[0])[9][7], 5);
+    EXPECT_EQ(targetGrid(records[0])[9][2], 2);
+    std::vector<Pick> picks = solutionOf(records[0]);
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[1].column, 0);
+    EXPECT_EQ(picks[1].row, 9);
+}
+
+TEST_F(LevelTool, GenerationIsRepeatableAndIsWhatTheBuildWrote)
+{
+    LevelSetStats first, second;
+    std::vector<LevelRecord> a = generateLevelSet(&first);
+    std::vector<LevelRecord> b = generateLevelSet(&second);
+    ASSERT_EQ(a.size(), size_t(LEVEL_SET_SIZE));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(encodeLevelFile(a), fileBytes(RUN_LEVELS));
+    EXPECT_EQ(first.proven, LEVEL_SET_SIZE) << "every stored solution is proven shortest";
+    EXPECT_EQ(first.proven, second.proven);
+}
+
+TEST_F(LevelTool, LevelSetRampsUpAndNoTwoLevelsAreAlike)
+{
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(records.size(), size_t(LEVEL_SET_SIZE));
+    int previous = 1;
+    for (size_t i = 0; i < records.size(); i++) {
+        SCOPED_TRACE(i + 1);
+        Grid start = startGrid(records[i]), target = targetGrid(records[i]);
+        int picks = int(solutionOf(records[i]).size());
+        EXPECT_GE(picks, previous) << "never easier than the stage before";
+        EXPECT_LE(picks, previous + 1) << "one more pick at a time";
+        previous = picks;
+        EXPECT_NE(start, target);
+        if (i < 6) {
+            EXPECT_EQ(picks, 1);
+            EXPECT_LE(fruits(start), 20) << "first stages are sparse";
+            EXPECT_LE(kinds(start), 2);
+        }
+        if (i >= 100) {
+            EXPECT_GE(fruits(start), 30) << "last stages fill the board";
+        }
+        for (size_t j = 0; j < i; j++) {
+            Grid other = startGrid(records[j]);
+            EXPECT_NE(other, start) << "same start as stage " << j + 1;
+            EXPECT_NE(other, mirror(start)) << "mirrored start of stage " << j + 1;
+            EXPECT_NE(targetGrid(records[j]), target) << "same target as stage " << j + 1;
+        }
+    }
+    EXPECT_EQ(previous, 12);
+    EXPECT_GE(rampPicks(LEVEL_SET_SIZE - 1), 12);
+}
+
+TEST_F(LevelTool, LastStagesDependOnTheOrderOfTheirPicks)
+{
+    std::vector<LevelRecord> records = runLevels();
+    for (size_t i = records.size() - 10; i < records.size(); i++) {
+        SCOPED_TRACE(i + 1);
+        Grid start = startGrid(records[i]), target = targetGrid(records[i]);
+        std::vector<Pick> picks = solutionOf(records[i]);
+        int matters = 0;
+        for (size_t k = 0; k + 1 < picks.size(); k++) {
+            std::vector<Pick> swapped = picks;
+            std::swap(swapped[k], swapped[k + 1]);
+            bool legal = true;
+            if (settlePicks(start, swapped, &legal) != target || !legal)
+                matters++;
+        }
+        EXPECT_GE(matters * 2, int(picks.size()) - 1) << "at least half the neighbouring picks must keep their order";
+        std::vector<Pick> reversed(picks.rbegin(), picks.rend());
+        bool legal = true;
+        EXPECT_TRUE(settlePicks(start, reversed, &legal) != target || !legal);
+    }
+}
+
+TEST_F(LevelTool, CompactBoardEndsWhereTheGameCodeSettles)
+{
+    std::mt19937 rng(20240611);
+    for (int round = 0; round < 150; round++) {
+        SCOPED_TRACE(round);
+        Grid start = randomBoard(rng, BOARD_COLS, BOARD_ROWS, FRUIT_KINDS);
+        std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 8);
+        if (picks.empty())
+            continue;
+        bool legal = false;
+        Grid end = settlePicks(start, picks, &legal);
+        ASSERT_TRUE(legal);
+        ASSERT_EQ(installLevels({makeRecord(start, end, picks)}), 0);
+        std::string why;
+        EXPECT_EQ(playLevel(0, picks, why), 0) << why;
+        EXPECT_EQ(liveBoard(), end);
+    }
+}
+
+TEST_F(LevelTool, SolverFindsTheSameShortestLengthAsAnExhaustiveSearch)
+{
+    std::mt19937 rng(77);
+    for (int round = 0; round < 60; round++) {
+        SCOPED_TRACE(round);
+        Grid start = randomBoard(rng, 5, 3, 3);
+        std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 3);
+        if (picks.empty())
+            continue;
+        Grid target = settlePicks(start, picks, nullptr);
+        // Every sequence of up to three picks, breadth first.
+        int shortest = -1;
+        std::vector<Grid> layer = {start};
+        for (int depth = 1; depth <= 3 && shortest < 0; depth++) {
+            std::vector<Grid> next;
+            for (const Grid& g : layer)
+                for (int r = 0; r < BOARD_ROWS; r++)
+                    for (int c = 0; c < BOARD_COLS; c++) {
+                        if (!g[size_t(r)][size_t(c)])
+                            continue;
+                        Grid child = settlePicks(g, {{c, r}}, nullptr);
+                        if (child == target)
+                            shortest = depth;
+                        next.push_back(child);
+                    }
+            layer.swap(next);
+        }
+        ASSERT_GT(shortest, 0);
+        EXPECT_LE(picksLowerBound(start, target), shortest) << "the bound never overestimates";
+        EXPECT_GE(picksLowerBound(start, target), 1);
+        SolveResult result = solveShortest(start, target, 3, 10000000);
+        ASSERT_EQ(result.status, SOLVE_FOUND);
+        EXPECT_EQ(int(result.picks.size()), shortest);
+        EXPECT_EQ(result.provenAbove, shortest - 1);
+        bool legal = false;
+        EXPECT_EQ(settlePicks(start, result.picks, &legal), target);
+        EXPECT_TRUE(legal);
+    }
+}
+
+TEST_F(LevelTool, SolverConfirmsStoredSolutionsOfTheSet)
+{
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(installLevels(records), 0);
+    for (int stage : {1, 9, 30, 61, 95, 120}) {
+        SCOPED_TRACE(stage);
+        const LevelRecord& rec = records[size_t(stage - 1)];
+        int stored = int(solutionOf(rec).size());
+        SolveResult below = solveShortest(startGrid(rec), targetGrid(rec), stored - 1, PROOF_NODE_BUDGET);
+        EXPECT_EQ(below.status, SOLVE_NONE) << "no shorter solution";
+        EXPECT_EQ(below.provenAbove, stored - 1);
+        if (stored > 6)
+            continue;   // finding one at full length is the slow part; the short ones show it
+        SolveResult found = solveShortest(startGrid(rec), targetGrid(rec), stored, 5000000);
+        ASSERT_EQ(found.status, SOLVE_FOUND);
+        EXPECT_EQ(int(found.picks.size()), stored);
+        std::string why;
+        EXPECT_EQ(playLevel(stage - 1, found.picks, why), 0) << why;
+    }
+}
+
+TEST_F(LevelTool, SolveSaysWhenTheStoredSolutionIsLongerThanNeeded)
+{
+    // Picking the kind-1 fruit first and then the one below takes two picks; picking the
+    // kind-2 fruit at once empties both.
+    std::string text = "level\n";
+    for (int r = 0; r < 8; r++)
+        text += "........ ........\n";
+    text += "..1..... ........\n..2..... ........\nsolution 2,8 2,9\n";
+    std::string txt = scratchPath("long_solution.txt"), bin = scratchPath("long_solution.bin");
+    ASSERT_EQ(writeBytes(txt, Bytes(text.begin(), text.end())), 0);
+    int status = -1;
+    runTool("encode " + txt + " " + bin, &status);
+    ASSERT_EQ(status, 0);
+    std::string out = runTool("verify " + bin, &status);
+    EXPECT_EQ(status, 0) << out;
+    out = runTool("solve " + bin + " 1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("shortest: 1 picks: 2,9"), std::string::npos) << out;
+    EXPECT_NE(out.find("replayed in the game code: solves the level"), std::string::npos) << out;
+    EXPECT_NE(out.find("longer than needed (2 > 1)"), std::string::npos) << out;
+
+    out = runTool("solve " + RUN_LEVELS + " 3", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("the stored solution is a shortest one"), std::string::npos) << out;
+    out = runTool("solve " + RUN_LEVELS + " 50 --depth 2", &status);
+    EXPECT_NE(out.find("no solution of 2 picks or fewer exists"), std::string::npos) << out;
+}
+
+TEST_F(LevelTool, StatsCountsTheProvenShortestLevels)
+{
+    int status = -1;
+    std::string out = runTool("stats " + RUN_LEVELS, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("proven shortest: 120 of 120 levels; 0 longer than needed"), std::string::npos) << out;
+}
+
+}  // namespace
