@@ -11,7 +11,6 @@
 #include "input/keyhelper.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
