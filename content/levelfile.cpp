@@ -268,3 +268,27 @@ int levelsFromText(const std::string& text, std::vector<LevelRecord>& records, s
     }
     return 0;
 }
+
+int fruitCount(const Grid& grid)
+{
+    int n = 0;
+    for (const auto& row : grid)
+        for (int v : row)
+            n += v != 0;
+    return n;
+}
+
+int kindCount(const Grid& grid)
+{
+    bool seen[256] = {};
+    int n = 0;
+    for (const auto& row : grid) {
+        for (int v : row) {
+            if (v && !seen[v]) {
+                seen[v] = true;
+                n++;
+            }
+        }
+    }
+    return n;
+}

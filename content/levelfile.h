@@ -40,6 +40,8 @@ int readLevelFile(const std::string& path, std::vector<LevelRecord>& records, st
 int installLevels(const std::vector<LevelRecord>& records);
 
 std::string gridRow(const Grid& grid, int row);     // "..12...." for one row
+int fruitCount(const Grid& grid);                   // non-empty cells
+int kindCount(const Grid& grid);                    // distinct fruit kinds present
 std::string picksText(const std::vector<Pick>& picks);   // "3,9 2,8"
 // Level stage (counted from 1) as shown by the tool: both boards side by side, then the picks.
 std::string showLevel(const LevelRecord& record, int stage);

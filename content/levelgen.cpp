@@ -48,15 +48,6 @@ constexpr int patternKinds[PATTERN_COUNT] = {
 bool asymmetricShape(int s) { return s == RAMP_UP || s == RAMP_DOWN; }
 bool asymmetricPattern(int p) { return p == DIAGONAL; }
 
-int fruitCount(const Grid& g)
-{
-    int n = 0;
-    for (auto& row : g)
-        for (int v : row)
-            n += v != 0;
-    return n;
-}
-
 int valueSum(const Grid& g)
 {
     int n = 0;

@@ -64,28 +64,6 @@ int openSet(const char* path, std::vector<LevelRecord>& records)
     return 0;
 }
 
-int fruitsOf(const Grid& g)
-{
-    int n = 0;
-    for (auto& row : g)
-        for (int v : row)
-            n += v != 0;
-    return n;
-}
-
-int kindsOf(const Grid& g)
-{
-    bool seen[256] = {};
-    int n = 0;
-    for (auto& row : g)
-        for (int v : row)
-            if (v && !seen[v]) {
-                seen[v] = true;
-                n++;
-            }
-    return n;
-}
-
 int stageArgument(const char* text, const std::vector<LevelRecord>& records)
 {
     long n = 0;
@@ -263,7 +241,7 @@ int stats(int argc, char** argv)
             shorter += r.status == SOLVE_FOUND;
         }
         printf("stage %d: %d picks, %d fruits, %d kinds, lower bound %d, %ld boards searched: %s\n", i + 1, stored,
-               fruitsOf(start), kindsOf(start), lower, boards, verdict);
+               fruitCount(start), kindCount(start), lower, boards, verdict);
     }
     printf("proven shortest: %d of %zu levels; %d longer than needed\n", proven, records.size(), shorter);
     return 0;

@@ -45,28 +45,6 @@ Bytes fileBytes(const std::string& path)
     return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-int fruits(const Grid& g)
-{
-    int n = 0;
-    for (auto& row : g)
-        for (int v : row)
-            n += v != 0;
-    return n;
-}
-
-int kinds(const Grid& g)
-{
-    bool seen[8] = {};
-    int n = 0;
-    for (auto& row : g)
-        for (int v : row)
-            if (v && !seen[v]) {
-                seen[v] = true;
-                n++;
-            }
-    return n;
-}
-
 Grid mirror(const Grid& g)
 {
     Grid m = g;
@@ -291,11 +269,11 @@ TEST_F(LevelTool, LevelSetRampsUpAndNoTwoLevelsAreAlike)
         EXPECT_NE(start, target);
         if (i < 6) {
             EXPECT_EQ(picks, 1);
-            EXPECT_LE(fruits(start), 20) << "first stages are sparse";
-            EXPECT_LE(kinds(start), 2);
+            EXPECT_LE(fruitCount(start), 20) << "first stages are sparse";
+            EXPECT_LE(kindCount(start), 2);
         }
         if (i >= 100) {
-            EXPECT_GE(fruits(start), 30) << "last stages fill the board";
+            EXPECT_GE(fruitCount(start), 30) << "last stages fill the board";
         }
         for (size_t j = 0; j < i; j++) {
             Grid other = startGrid(records[j]);
