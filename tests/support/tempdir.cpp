@@ -29,7 +29,8 @@ void TempWorkDir::write(const std::string& relative, const void* data, size_t si
     FILE* f = fopen(target.c_str(), "wb");
     if (!f)
         abort();
-    fwrite(data, 1, size, f);
+    if (size > 0)
+        fwrite(data, 1, size, f);
     fclose(f);
 }
 
