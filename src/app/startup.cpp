@@ -29,7 +29,6 @@ int _mus_volume_, _sfx_volume_;
 namespace {
 
 constexpr const char* CAPTION = "Zestrel v1.00.2";
-constexpr int MAGENTA_R = 255, MAGENTA_G = 0, MAGENTA_B = 255;
 
 constexpr const char* helpLines[] = {
     "-w : window mode (not fullscreen)",
@@ -48,34 +47,31 @@ static_assert(std::size(helpLines) == 10);
 struct Picture {
     SDL_Surface** slot;
     const char* name;
-    bool keyed;
+    int keyed;
+    int r, g, b;   // the key colour handed to loadGFX, also where it is not applied
 };
 constexpr Picture sharedPictures[] = {
-    // slot          name          keyed
-    { &logo,        "logo",       true  },
-    { &timebar,     "timebar",    true  },
-    { &timebar2,    "timebar2",   false },
-    { &gameover,    "gameover",   true  },
-    { &kitty,       "kitty",      true  },
-    { &pauseTitle,  "pause",      true  },
-    { &backgrounds[0], "ingamebkg1", false },
-    { &backgrounds[1], "ingamebkg2", false },
-    { &backgrounds[2], "ingamebkg3", false },
-    { &backgrounds[3], "ingamebkg4", false },
-    { &menubkg[0],  "titbkgl0",   false },
-    { &menubkg[1],  "titbkgl1",   true  },
-    { &menubkg[2],  "titbkgl2",   true  },
+    // slot             name          keyed  r    g  b
+    { &logo,           "logo",       1,     255, 0, 255 },
+    { &timebar,        "timebar",    1,     255, 0, 255 },
+    { &timebar2,       "timebar2",   0,     255, 0, 255 },
+    { &gameover,       "gameover",   1,     255, 0, 255 },
+    { &kitty,          "kitty",      1,     255, 0, 255 },
+    { &pauseTitle,     "pause",      1,     255, 0, 255 },
+    { &backgrounds[0], "ingamebkg1", 0,     0,   0, 0   },
+    { &backgrounds[1], "ingamebkg2", 0,     0,   0, 0   },
+    { &backgrounds[2], "ingamebkg3", 0,     0,   0, 0   },
+    { &backgrounds[3], "ingamebkg4", 0,     0,   0, 0   },
+    { &menubkg[0],     "titbkgl0",   0,     0,   0, 0   },
+    { &menubkg[1],     "titbkgl1",   1,     255, 0, 255 },
+    { &menubkg[2],     "titbkgl2",   1,     255, 0, 255 },
 };
 static_assert(std::size(sharedPictures) == 6 + BACKGROUND_COUNT + MENU_LAYER_COUNT);
 
 void loadSharedPictures()
 {
-    for (const Picture& p : sharedPictures) {
-        // timebar2 names magenta but is drawn opaque; the backgrounds pass black.
-        bool magenta = p.keyed || p.slot == &timebar2;
-        *p.slot = loadGFX(p.name, p.keyed ? 1 : 0, magenta ? MAGENTA_R : 0, magenta ? MAGENTA_G : 0,
-                          magenta ? MAGENTA_B : 0);
-    }
+    for (const Picture& p : sharedPictures)
+        *p.slot = loadGFX(p.name, p.keyed, p.r, p.g, p.b);
 }
 
 void freePicture(SDL_Surface*& picture)
