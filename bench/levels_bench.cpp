@@ -1,8 +1,8 @@
 // Level set generation and checking, and the solver's speed in boards visited per second.
-#include "content/levelfile.h"
-#include "content/levelgen.h"
-#include "content/levelplay.h"
-#include "content/levelsolve.h"
+#include "content/levels/levelfile.h"
+#include "content/levels/levelgen.h"
+#include "content/levels/levelplay.h"
+#include "content/levels/levelsolve.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // synthesised once per run, so after the first round this is the composing and writing).
 #include "audio/music.h"
 #include "content/members.h"
-#include "content/modwriter.h"
+#include "content/audio/modwriter.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

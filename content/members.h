@@ -1,6 +1,6 @@
 #pragma once
 // members -- what each generator contributes to the game's data.
-#include "content/qma_writer.h"
+#include "content/writers/qma_writer.h"
 
 std::vector<QmaMember> gfxMembers();     // the game's pictures, "name.bmp"
 std::vector<QmaMember> makerMembers();   // the maker's emblem and logo, "qm-*.bmp"

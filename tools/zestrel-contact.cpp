@@ -4,7 +4,7 @@
 // numbers, and mock-ups of the title, game and maker screens.
 // Usage: zestrel-contact OUT.bmp [DIR]   (with DIR, also every picture and mock-up
 // on its own as DIR/name.bmp)
-#include "content/bmp.h"
+#include "content/writers/bmp.h"
 #include "content/members.h"
 
 #include <SDL.h>

@@ -8,10 +8,10 @@
 //   zestrel-levels solve FILE N [--depth D] [--nodes B]
 //                                             shortest picks for stage N, up to D picks
 //   zestrel-levels stats FILE [--nodes B]     which stored solutions are proven shortest
-#include "content/levelfile.h"
-#include "content/levelgen.h"
-#include "content/levelplay.h"
-#include "content/levelsolve.h"
+#include "content/levels/levelfile.h"
+#include "content/levels/levelgen.h"
+#include "content/levels/levelplay.h"
+#include "content/levels/levelsolve.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "content/synth.h"
-#include "content/synth_render.h"
+#include "content/audio/synth.h"
+#include "content/audio/synth_render.h"
 
 #include <SDL.h>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
-#include "content/qma_writer.h"
+#include "content/writers/qma_writer.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "support/harness.h"

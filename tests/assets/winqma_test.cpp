@@ -1,5 +1,5 @@
 #include "assets/winqma.h"
-#include "content/qma_writer.h"
+#include "content/writers/qma_writer.h"
 #include "support/tempdir.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "content/members.h"
-#include "content/modwriter.h"
-#include "content/synth.h"
-#include "content/synth_render.h"
+#include "content/audio/modwriter.h"
+#include "content/audio/synth.h"
+#include "content/audio/synth_render.h"
 #include "support/harness.h"
 
 #include <algorithm>

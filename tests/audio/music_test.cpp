@@ -1,7 +1,7 @@
 #include "audio/music.h"
 #include "assets/winqma.h"
-#include "content/modwriter.h"
-#include "content/synth_instruments.h"
+#include "content/audio/modwriter.h"
+#include "content/audio/synth_instruments.h"
 #include "support/harness.h"
 
 #include <cctype>

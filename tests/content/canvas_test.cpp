@@ -1,6 +1,6 @@
 // The generator's drawing helpers and its BMP writer, checked through SDL's own decoder.
-#include "content/bmp.h"
-#include "content/canvas.h"
+#include "content/writers/bmp.h"
+#include "content/pictures/canvas.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

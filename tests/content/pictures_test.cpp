@@ -1,7 +1,7 @@
 // Every picture the game loads at start-up and on the maker's splash, as the generator
 // writes it: decodable by SDL at the size the screens are laid out for, safe against
 // the colour key in 16 bits, fonts laid out for the cutter, title layers tileable.
-#include "content/art.h"
+#include "content/pictures/art.h"
 #include "content/members.h"
 
 #include "gfx/fonts.h"

@@ -1,5 +1,5 @@
-#include "content/levelfile.h"
-#include "content/levelplay.h"
+#include "content/levels/levelfile.h"
+#include "content/levels/levelplay.h"
 #include "content/members.h"
 #include "game/board.h"
 #include "game/levels.h"

@@ -1,7 +1,7 @@
-#include "content/levelfile.h"
-#include "content/levelgen.h"
-#include "content/levelplay.h"
-#include "content/levelsolve.h"
+#include "content/levels/levelfile.h"
+#include "content/levels/levelgen.h"
+#include "content/levels/levelplay.h"
+#include "content/levels/levelsolve.h"
 #include "support/harness.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "content/levelfile.h"
+#include "content/levels/levelfile.h"
 #include "game/board.h"
 #include "game/gameloop.h"
 #include "game/levels.h"

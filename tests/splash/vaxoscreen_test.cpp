@@ -4,7 +4,7 @@
 #include "app/sysclock.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
-#include "content/qma_writer.h"
+#include "content/writers/qma_writer.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"

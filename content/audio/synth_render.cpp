@@ -1,0 +1,70 @@
+#include "content/audio/synth_render.h"
+
+#include "audio/music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr double SILENCE_DB = -60.0;
+constexpr double GAP_WINDOW = 0.05;
+
+double toDb(double value) { return value > 0.0 ? 20.0 * std::log10(value) : -120.0; }
+
+}  // namespace
+
+std::vector<int16_t> renderThroughPlayer(ModPlugFile* module, int loops, double maxSeconds)
+{
+    std::vector<int16_t> out;
+    size_t limit = static_cast<size_t>(maxSeconds * RENDER_RATE) * RENDER_CHANNELS;
+    MP_VolumeMusic(MP_MAX_VOLUME);
+    MP_PlayMusic(module, loops);
+    int16_t buffer[RENDER_BUFFER_BYTES / 2];
+    while (MP_PlayingMusic() && out.size() < limit) {
+        // The audio thread hands the hook a buffer of silence.
+        memset(buffer, 0, sizeof buffer);
+        MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer), RENDER_BUFFER_BYTES);
+        size_t take = std::min<size_t>(std::size(buffer), limit - out.size());
+        out.insert(out.end(), buffer, buffer + take);
+    }
+    Mix_HookMusic(nullptr, nullptr);
+    mp_music = nullptr;
+    return out;
+}
+
+RenderStats measure(const std::vector<int16_t>& samples, int channels, int rate)
+{
+    RenderStats s{};
+    size_t frames = samples.size() / channels;
+    s.seconds = static_cast<double>(frames) / rate;
+    int peak = 0;
+    double sum = 0.0;
+    for (int16_t v : samples) {
+        int a = std::abs(static_cast<int>(v));
+        peak = std::max(peak, a);
+        sum += static_cast<double>(v) * v;
+        if (v >= 32767 || v <= -32768)
+            s.clipped++;
+    }
+    s.peakDb = toDb(peak / 32768.0);
+    s.rmsDb = samples.empty() ? -120.0 : toDb(std::sqrt(sum / samples.size()) / 32768.0);
+    s.clippedShare = samples.empty() ? 0.0 : static_cast<double>(s.clipped) / samples.size();
+
+    size_t window = static_cast<size_t>(GAP_WINDOW * rate) * channels;
+    double run = 0.0;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        double w = 0.0;
+        for (size_t i = start; i < start + window; i++)
+            w += static_cast<double>(samples[i]) * samples[i];
+        if (toDb(std::sqrt(w / window) / 32768.0) < SILENCE_DB) {
+            run += GAP_WINDOW;
+            s.longestGap = std::max(s.longestGap, run);
+        } else {
+            run = 0.0;
+        }
+    }
+    return s;
+}

@@ -1,0 +1,294 @@
+#include "content/levels/levelfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+char cellChar(int value)
+{
+    return value == 0 ? '.' : value >= 1 && value <= 9 ? char('0' + value) : '?';
+}
+
+int cellValue(char c)
+{
+    if (c == '.' || c == '0')
+        return 0;
+    if (c >= '1' && c <= '5')
+        return c - '0';
+    return -1;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// One "column,row" token; false when malformed or outside the board.
+bool parsePick(const std::string& token, Pick& pick)
+{
+    int column = 0, row = 0;
+    char tail = 0;
+    if (sscanf(token.c_str(), "%d,%d%c", &column, &row, &tail) != 2)
+        return false;
+    if (column < 0 || column >= BOARD_COLS || row < 0 || row >= BOARD_ROWS)
+        return false;
+    pick = {column, row};
+    return true;
+}
+
+}  // namespace
+
+Grid startGrid(const LevelRecord& record)
+{
+    Grid g{};
+    for (int r = 0; r < BOARD_ROWS; r++)
+        for (int c = 0; c < BOARD_COLS; c++)
+            g[r][c] = record[LEVEL_ROW_BYTES * r + c];
+    return g;
+}
+
+Grid targetGrid(const LevelRecord& record)
+{
+    Grid g{};
+    for (int r = 0; r < BOARD_ROWS; r++)
+        for (int c = 0; c < BOARD_COLS; c++)
+            g[r][c] = record[LEVEL_ROW_BYTES * r + LEVEL_TARGET_OFFSET + c];
+    return g;
+}
+
+std::vector<Pick> solutionOf(const LevelRecord& record)
+{
+    std::vector<Pick> picks;
+    int n = countSolutionSteps(record.data());
+    for (int s = 0; s < n; s++)
+        picks.push_back({record[LEVEL_BOARD_BYTES + 2 * s], record[LEVEL_BOARD_BYTES + 2 * s + 1]});
+    return picks;
+}
+
+LevelRecord makeRecord(const Grid& start, const Grid& target, const std::vector<Pick>& picks)
+{
+    LevelRecord rec;
+    rec.fill(LEVEL_SOLUTION_END);
+    for (int r = 0; r < BOARD_ROWS; r++)
+        for (int c = 0; c < BOARD_COLS; c++) {
+            rec[LEVEL_ROW_BYTES * r + c] = start[r][c];
+            rec[LEVEL_ROW_BYTES * r + LEVEL_TARGET_OFFSET + c] = target[r][c];
+        }
+    for (size_t s = 0; s < picks.size() && s < LEVEL_MAX_STEPS; s++) {
+        rec[LEVEL_BOARD_BYTES + 2 * s] = uint8_t(picks[s].column);
+        rec[LEVEL_BOARD_BYTES + 2 * s + 1] = uint8_t(picks[s].row);
+    }
+    return rec;
+}
+
+Bytes plainLevelImage(const std::vector<LevelRecord>& records)
+{
+    Bytes out;
+    out.push_back(uint8_t(records.size()));
+    for (const LevelRecord& rec : records)
+        out.insert(out.end(), rec.begin(), rec.end());
+    return out;
+}
+
+Bytes encodeLevelFile(const std::vector<LevelRecord>& records)
+{
+    Bytes out = plainLevelImage(records);
+    encodeLevelBytes(out.data(), long(out.size()));
+    return out;
+}
+
+int readLevelFile(const std::string& path, std::vector<LevelRecord>& records, std::string& why)
+{
+    long size = 0;
+    unsigned char* data = loadBINFile(path.c_str(), &size);
+    if (!data) {
+        why = path + ": cannot be read, or is empty";
+        return -1;
+    }
+    decodeLevelBytes(data, size);
+    int count = data[0];
+    long need = 1 + long(count) * LEVEL_RECORD_SIZE;
+    if (count == 0 || size < need) {
+        why = path + (count == 0 ? ": holds no levels"
+                                 : ": " + std::to_string(size) + " bytes, but " + std::to_string(count) +
+                                       " levels need " + std::to_string(need));
+        free(data);
+        return -1;
+    }
+    records.assign(size_t(count), LevelRecord{});
+    for (int i = 0; i < count; i++)
+        memcpy(records[size_t(i)].data(), data + 1 + long(i) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE);
+    free(data);
+    return 0;
+}
+
+int installLevels(const std::vector<LevelRecord>& records)
+{
+    if (records.empty() || records.size() > LEVEL_MAX_COUNT)
+        return -1;
+    Bytes image = plainLevelImage(records);
+    auto* plain = static_cast<unsigned char*>(malloc(image.size()));
+    if (!plain)
+        return -1;
+    memcpy(plain, image.data(), image.size());
+    if (setLevelData(plain, long(image.size())) != LEVELS_OK) {
+        free(plain);
+        return -1;
+    }
+    return 0;
+}
+
+std::string gridRow(const Grid& grid, int row)
+{
+    std::string s;
+    for (int c = 0; c < BOARD_COLS; c++)
+        s += cellChar(grid[row][c]);
+    return s;
+}
+
+std::string picksText(const std::vector<Pick>& picks)
+{
+    std::string s;
+    for (const Pick& p : picks) {
+        if (!s.empty())
+            s += ' ';
+        s += std::to_string(p.column) + "," + std::to_string(p.row);
+    }
+    return s;
+}
+
+std::string showLevel(const LevelRecord& record, int stage)
+{
+    Grid start = startGrid(record), target = targetGrid(record);
+    std::vector<Pick> picks = solutionOf(record);
+    std::string s = "stage " + std::to_string(stage) + ": " + std::to_string(picks.size()) + " picks\n";
+    s += "  start     target\n";
+    for (int r = 0; r < BOARD_ROWS; r++)
+        s += "  " + gridRow(start, r) + "  " + gridRow(target, r) + "  " + std::to_string(r) + "\n";
+    s += "  01234567  01234567\n";
+    s += "solution " + picksText(picks) + "\n";
+    return s;
+}
+
+std::string levelsToText(const std::vector<LevelRecord>& records)
+{
+    std::string s = "# Zestrel level set: " + std::to_string(records.size()) + " levels.\n"
+                    "# Each level: ten rows of start and target cells ('.' empty, 1-5 fruit kinds),\n"
+                    "# then the solution as column,row picks counted from 0, row 0 at the top.\n";
+    for (size_t i = 0; i < records.size(); i++) {
+        Grid start = startGrid(records[i]), target = targetGrid(records[i]);
+        s += "\nlevel " + std::to_string(i + 1) + "\n";
+        for (int r = 0; r < BOARD_ROWS; r++)
+            s += gridRow(start, r) + " " + gridRow(target, r) + "\n";
+        std::string picks = picksText(solutionOf(records[i]));
+        s += picks.empty() ? "solution\n" : "solution " + picks + "\n";
+    }
+    return s;
+}
+
+int levelsFromText(const std::string& text, std::vector<LevelRecord>& records, std::string& why)
+{
+    records.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    bool inLevel = false;
+    int rowsRead = 0;
+    Grid start{}, target{};
+    auto fail = [&](const std::string& reason) {
+        why = "line " + std::to_string(lineNo) + ": " + reason;
+        return -1;
+    };
+    while (std::getline(in, raw)) {
+        lineNo++;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "level") {
+            if (inLevel)
+                return fail("level without a solution line");
+            if (records.size() >= LEVEL_MAX_COUNT)
+                return fail("more than 255 levels");
+            inLevel = true;
+            rowsRead = 0;
+            start = {};
+            target = {};
+        } else if (word == "solution") {
+            if (!inLevel)
+                return fail("solution outside a level");
+            if (rowsRead != BOARD_ROWS)
+                return fail("a level needs 10 board rows, found " + std::to_string(rowsRead));
+            std::vector<Pick> picks;
+            std::string token;
+            while (words >> token) {
+                Pick p{};
+                if (!parsePick(token, p))
+                    return fail("bad pick '" + token + "' (column 0-7, row 0-9)");
+                if (picks.size() >= LEVEL_MAX_STEPS)
+                    return fail("more than 64 picks");
+                picks.push_back(p);
+            }
+            records.push_back(makeRecord(start, target, picks));
+            inLevel = false;
+        } else {
+            if (!inLevel)
+                return fail("expected 'level', found '" + word + "'");
+            if (rowsRead >= BOARD_ROWS)
+                return fail("more than 10 board rows");
+            std::string second;
+            words >> second;
+            std::string extra;
+            if (word.size() != BOARD_COLS || second.size() != BOARD_COLS || (words >> extra))
+                return fail("a board row is 8 start cells, a space and 8 target cells");
+            for (int c = 0; c < BOARD_COLS; c++) {
+                int s = cellValue(word[size_t(c)]), t = cellValue(second[size_t(c)]);
+                if (s < 0 || t < 0)
+                    return fail("cells are '.', '0' or '1'-'5'");
+                start[rowsRead][c] = uint8_t(s);
+                target[rowsRead][c] = uint8_t(t);
+            }
+            rowsRead++;
+        }
+    }
+    if (inLevel)
+        return fail("the last level has no solution line");
+    if (records.empty()) {
+        why = "no levels";
+        return -1;
+    }
+    return 0;
+}
+
+int fruitCount(const Grid& grid)
+{
+    int n = 0;
+    for (const auto& row : grid)
+        for (int v : row)
+            n += v != 0;
+    return n;
+}
+
+int kindCount(const Grid& grid)
+{
+    bool seen[256] = {};
+    int n = 0;
+    for (const auto& row : grid) {
+        for (int v : row) {
+            if (v && !seen[v]) {
+                seen[v] = true;
+                n++;
+            }
+        }
+    }
+    return n;
+}

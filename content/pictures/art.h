@@ -1,0 +1,51 @@
+#pragma once
+// art -- the picture makers of the data generator; each paints one finished picture.
+// Keyed pictures use KEY_MAGENTA for every transparent pixel; plain ones never do.
+#include "content/pictures/canvas.h"
+
+// Font pictures: cells row by row from the top left, glyph i drawing code 32 + i.
+constexpr int FONT_FIRST_CODE = 32;
+constexpr int FONT_GLYPHS = 96;          // codes 32..127; 127 is an empty cell
+constexpr int FONT_COLUMNS = 16;         // cells per row of both pictures
+constexpr int FONT_SMALL = 8, FONT_BIG = 16;   // cell sizes in pixels
+
+// The in-game screen: boards, the perch of the birds and the ground line.
+constexpr int BOARD_LEFT_X = 16, BOARD_RIGHT_X = 176, BOARD_TOP_Y = 64;
+constexpr int BOARD_W = 128, BOARD_H = 160;
+constexpr int GROUND_Y = 224;
+constexpr int PERCH_X = 192, PERCH_W = 64, PERCH_TOP_Y = 50;   // birds stand on this row
+
+constexpr int TITLE_LAYER_W = 320, TITLE_LAYER_H = 240;
+constexpr int BACKGROUND_MOODS = 4;
+
+// How the display letters of titles and logos are painted (see paintTitleWord).
+struct TitleStyle {
+    int scale;               // pixels per unit of the letter design
+    Rgb top, middle, bottom; // fill gradient, top to bottom
+    Rgb highlight;           // upper edges of the strokes
+    Rgb outline;             // the 2-pixel edge around the word
+    Rgb shadow;              // drop shadow, down and right
+};
+
+Canvas fontPicture();        // "font", 8x8 cells
+Canvas fontBigPicture();     // "fontbig", 16x16 cells, outlined and two-toned
+// The ink of the small font's glyph for code ch as 8 rows of 8 ('#' ink); used by
+// the big font and by the contact sheet's labels.
+bool smallGlyphInk(int ch, int x, int y);
+
+// A word in the bold display letters on a keyed canvas sized to fit it.
+Canvas paintTitleWord(const char* word, const TitleStyle& style);
+
+Canvas logoPicture();                  // "logo": the game's name for the title menu
+Canvas gameOverPicture();              // "gameover"
+Canvas pausePicture();                 // "pause"
+Canvas titleLayerPicture(int layer);   // "titbkgl0".."titbkgl2", tileable
+
+Canvas timebarPicture();       // "timebar": the frame of the level timer
+Canvas timebarFillPicture();   // "timebar2": its filling, shown from the left
+Canvas kittyPicture();         // "kitty": the lives icon
+
+Canvas backgroundPicture(int mood);   // "ingamebkg1".."ingamebkg4" for moods 0..3
+
+Canvas makerEmblemPicture();   // "qm-vaxo"
+Canvas makerLogoPicture();     // "qm-logo"

@@ -1,0 +1,329 @@
+#include "content/pictures/art.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int W = 320, H = 240;
+constexpr int TRUNK_L = 0, TRUNK_L_W = 12;        // left margin tree, x 0..11
+constexpr int TRUNK_R = 308, TRUNK_R_W = 12;      // right margin tree, x 308..319
+constexpr int FRAME = 3;                          // wooden frame around each board
+constexpr int LEGEND_X = 150, LEGEND_Y = 57, LEGEND_W = 20, LEGEND_H = 124;
+constexpr int HORIZON_Y = 44;                     // where the far scenery meets the canopy
+
+// One row per level group: morning, noon canopy, river at dusk, night.
+struct Mood {
+    PalColour sky[4];      // top of the screen down to the horizon
+    PalColour far, farLit; // distant ridge and its lit crest
+    PalColour wall[3];     // foliage behind the boards: dark, middle, light
+    PalColour panel, dot;  // the board clearings and their cell-corner marks
+    PalColour bark[3];     // dark, middle, light
+    PalColour grass[2];    // blade tips, turf
+    PalColour soil[2];     // dark, light
+    uint32_t seed;
+};
+
+constexpr Mood moods[] = {
+    // morning: clear sky, hazy hills, fresh greens
+    {{C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM}, C_MOSS_2, C_MINT,
+     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, C_LEAF_0, C_LEAF_1,
+     {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_LEAF_4, C_LEAF_3}, {C_WOOD_0, C_WOOD_1}, 11},
+    // noon: the sky hidden by a bright canopy
+    {{C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3}, C_LEAF_3, C_LEAF_5,
+     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, C_MOSS_0, C_LEAF_1,
+     {C_WOOD_1, C_WOOD_2, C_WOOD_3}, {C_LEAF_5, C_LEAF_4}, {C_WOOD_1, C_WOOD_2}, 22},
+    // dusk: a violet sky over a glowing river
+    {{C_DUSK_0, C_DUSK_1, C_DUSK_2, C_DUSK_3}, C_DUSK_0, C_DUSK_1,
+     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, C_NIGHT_0, C_NIGHT_1,
+     {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_WOOD_1}, 33},
+    // night: stars, moon and fireflies
+    {{C_NIGHT_0, C_NIGHT_0, C_NIGHT_1, C_NIGHT_2}, C_NIGHT_1, C_NIGHT_2,
+     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, C_NIGHT_0, C_NIGHT_1,
+     {C_INK, C_SHADOW, C_GREY}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_SHADOW}, 44},
+};
+static_assert(std::size(moods) == BACKGROUND_MOODS);
+
+Rgb P(PalColour c) { return pal(c); }
+
+void paintSky(Canvas& c, const Mood& m)
+{
+    const Rgb stops[] = {P(m.sky[0]), P(m.sky[1]), P(m.sky[2]), P(m.sky[3])};
+    paintBandsV(c, 0, 0, W, HORIZON_Y + 4, stops, 6);
+}
+
+// Distant ridge: a noise silhouette with a one-pixel lit crest.
+void paintRidge(Canvas& c, const Mood& m, int base, int amp)
+{
+    for (int x = 0; x < W; x++) {
+        int top = base - (periodicNoise(m.seed, x, W, 64) * amp + periodicNoise(m.seed + 1, x, W, 16) * amp / 4) / 256;
+        for (int y = top; y < H; y++)
+            plot(c, x, y, y == top ? P(m.farLit) : P(m.far));
+    }
+}
+
+// The jungle wall: a solid dark mass with overlapping leaves in the two lighter tones.
+void paintWall(Canvas& c, const Mood& m, int top)
+{
+    for (int x = 0; x < W; x++) {
+        int edge = top + periodicNoise(m.seed + 2, x, W, 24) * 10 / 256;
+        for (int y = edge; y < GROUND_Y; y++)
+            plot(c, x, y, P(m.wall[0]));
+    }
+    Rng rng = makeRng(m.seed + 3);
+    for (int i = 0; i < 260; i++) {
+        int x = rngRange(rng, -8, W + 8);
+        int y = rngRange(rng, top + 4, GROUND_Y + 4);
+        int angle = rngRange(rng, 0, 359);
+        int len = rngRange(rng, 8, 16);
+        bool lit = y < top + 24;
+        paintLeaf(c, x, y, angle, len, len / 2 + 1, P(lit ? m.wall[2] : m.wall[1]), P(m.wall[1]));
+    }
+    // The crest of the canopy catches the light: bushes along the top edge.
+    for (int x = -6; x < W + 8; x += 14) {
+        int edge = top + periodicNoise(m.seed + 2, x, W, 24) * 10 / 256;
+        int r = 6 + int(hashNoise(m.seed, uint32_t(x + 16)) % 4);
+        paintDisc(c, x, edge + r / 2, r, P(m.wall[1]));
+        paintDisc(c, x - 1, edge + r / 2 - 1, r - 2, P(m.wall[2]));
+    }
+}
+
+void paintTrunk(Canvas& c, const Mood& m, int x0, int w, int seed)
+{
+    for (int y = 0; y < GROUND_Y + 4; y++)
+        for (int i = 0; i < w; i++) {
+            int shade = i * 3 / w;   // light on the left third
+            Rgb bark = P(m.bark[2 - shade]);
+            int groove = periodicNoise(uint32_t(seed), y * 3 + i * 17, 240, 12);
+            if (groove > 200 && i > 0 && i < w - 1)
+                bark = P(m.bark[0]);
+            plot(c, x0 + i, y, bark);
+        }
+    for (int y = 0; y < GROUND_Y + 4; y++) {
+        plot(c, x0, y, P(m.bark[0]));
+        plot(c, x0 + w - 1, y, P(m.bark[0]));
+    }
+}
+
+// The perch of the birds: a bough from the right-hand tree, level with its top on
+// PERCH_TOP_Y under the birds, rising and thickening towards the trunk.
+void paintBranch(Canvas& c, const Mood& m)
+{
+    Canvas b = makeCanvas(W, H, KEY_MAGENTA);
+    const int tip = PERCH_X - 10, bend = PERCH_X + PERCH_W;
+    for (int x = tip; x <= TRUNK_R + 2; x++) {
+        int top = PERCH_TOP_Y, thick = 6;
+        if (x > bend) {
+            top -= (x - bend) / 5;
+            thick += (x - bend) / 4;
+        }
+        if (x < tip + 4) {
+            top += 1;
+            thick = 4;
+        }
+        for (int y = top; y < top + thick; y++) {
+            Rgb bark = P(m.bark[1]);
+            if (y == top)
+                bark = P(m.bark[2]);
+            else if (y >= top + thick - 2)
+                bark = P(m.bark[0]);
+            else if (thick > 8 && (periodicNoise(m.seed + 30, x * 2 + y * 7, 512, 8) > 190))
+                bark = P(m.bark[0]);
+            plot(b, x, y, bark);
+        }
+    }
+    // Knots along the level part.
+    for (int x = tip + 9; x < bend; x += 17) {
+        plot(b, x, PERCH_TOP_Y + 2, P(m.bark[0]));
+        plot(b, x + 1, PERCH_TOP_Y + 2, P(m.bark[0]));
+        plot(b, x + 1, PERCH_TOP_Y + 3, P(m.bark[0]));
+    }
+    // A sprig of leaves at the tip and a twig near the trunk.
+    paintLeaf(b, tip, PERCH_TOP_Y + 2, 175, 15, 7, P(m.wall[2]), P(m.wall[1]));
+    paintLeaf(b, tip + 1, PERCH_TOP_Y + 2, 215, 12, 6, P(m.wall[2]), P(m.wall[1]));
+    paintLeaf(b, tip + 2, PERCH_TOP_Y + 4, 140, 11, 6, P(m.wall[2]), P(m.wall[1]));
+    paintLine(b, bend + 12, PERCH_TOP_Y - 1, bend + 4, PERCH_TOP_Y - 8, P(m.bark[1]));
+    paintLeaf(b, bend + 4, PERCH_TOP_Y - 8, 240, 10, 5, P(m.wall[2]), P(m.wall[1]));
+    paintLeaf(b, bend + 6, PERCH_TOP_Y - 6, 300, 9, 5, P(m.wall[2]), P(m.wall[1]));
+    outlineDarker(b);
+    pasteKeyed(c, b, 0, 0);
+}
+
+// A calm clearing behind a board in a wooden frame: flat dark ground with a faint mark
+// at every inner corner of a cell, so the columns read without distracting from fruits.
+void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
+{
+    paintRoundRect(c, x - FRAME, y - FRAME, w + 2 * FRAME, h + 2 * FRAME + 4, 3, P(m.bark[0]));
+    paintRect(c, x - 2, y - 2, w + 4, h + 6, P(m.bark[2]));
+    paintRect(c, x - 1, y - 1, w + 2, h + 5, P(m.bark[1]));
+    paintRect(c, x, y, w, h, P(m.panel));
+    // The frame is lit from the top left: its inner lower and right edges are in shade.
+    paintRect(c, x + w, y, 1, h, P(m.bark[0]));
+    paintRect(c, x, y, w, 1, darkerOf(P(m.panel)));
+    for (int j = 16; j < h; j += 16)
+        for (int i = 16; i < w; i += 16) {
+            plot(c, x + i, y + j, P(m.dot));
+            plot(c, x + i - 1, y + j - 1, P(m.dot));
+        }
+}
+
+void paintGround(Canvas& c, const Mood& m)
+{
+    Rng rng = makeRng(m.seed + 5);
+    const Rgb soil[] = {P(m.soil[1]), P(m.soil[0])};
+    paintGradientV(c, 0, GROUND_Y, W, H - GROUND_Y, soil);
+    for (int i = 0; i < 40; i++) {
+        int x = rngRange(rng, 0, W - 1), y = rngRange(rng, GROUND_Y + 4, H - 2);
+        plot(c, x, y, P(m.soil[1]));
+        plot(c, x + 1, y, lighterOf(P(m.soil[1])));
+    }
+    // Turf along the ground line with blades poking up into the clearings.
+    paintRect(c, 0, GROUND_Y, W, 3, P(m.grass[1]));
+    paintRect(c, 0, GROUND_Y, W, 1, P(m.grass[0]));
+    for (int x = 0; x < W; x++) {
+        int blade = int(hashNoise(m.seed + 6, uint32_t(x)) % 7);
+        if (blade < 3)
+            for (int k = 1; k <= blade; k++)
+                plot(c, x, GROUND_Y - k, P(k == blade ? m.grass[0] : m.grass[1]));
+    }
+}
+
+// The fruit legend sits in a dark slot between the boards.
+void paintLegendPost(Canvas& c, const Mood& m)
+{
+    paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
+    paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.panel));
+    paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.panel)));
+}
+
+void paintStars(Canvas& c, uint32_t seed, int count, int bottom)
+{
+    Rng rng = makeRng(seed);
+    for (int i = 0; i < count; i++) {
+        int x = rngRange(rng, 0, W - 1), y = rngRange(rng, 0, bottom);
+        bool big = rngRange(rng, 0, 6) == 0;
+        plot(c, x, y, pal(big ? C_WHITE : C_SILVER));
+        if (big) {
+            plot(c, x - 1, y, pal(C_GREY));
+            plot(c, x + 1, y, pal(C_GREY));
+            plot(c, x, y - 1, pal(C_GREY));
+            plot(c, x, y + 1, pal(C_GREY));
+        }
+    }
+}
+
+void paintFirefly(Canvas& c, int x, int y)
+{
+    // A soft halo in ordered dither, then the bright body.
+    for (int dy = -3; dy <= 3; dy++)
+        for (int dx = -3; dx <= 3; dx++) {
+            int d2 = dx * dx + dy * dy;
+            if (d2 <= 9 && ((x + dx + y + dy) & 1) == 0)
+                plot(c, x + dx, y + dy, d2 <= 2 ? pal(C_LEAF_5) : pal(C_MOSS_1));
+        }
+    plot(c, x, y, pal(C_GLOW));
+    plot(c, x + 1, y, pal(C_WHITE));
+}
+
+void paintMorning(Canvas& c, const Mood& m)
+{
+    paintSky(c, m);
+    Rng rng = makeRng(m.seed + 8);
+    for (int i = 0; i < 3; i++) {
+        int x = 30 + i * 60 + rngRange(rng, 0, 20), y = rngRange(rng, 8, 22);
+        paintEllipse(c, x, y + 3, 12, 3, pal(C_SKY_3));
+        paintDisc(c, x - 4, y + 1, 4, pal(C_WHITE));
+        paintDisc(c, x + 3, y, 5, pal(C_WHITE));
+        paintEllipse(c, x, y + 4, 10, 1, pal(C_SKY_3));
+    }
+    paintRidge(c, m, HORIZON_Y - 2, 18);
+}
+
+void paintNoon(Canvas& c, const Mood& m)
+{
+    paintSky(c, m);
+    paintRidge(c, m, HORIZON_Y + 4, 10);
+    // The canopy overhead: a thick band of leaves with gaps of sky, and shafts of light.
+    Rng rng = makeRng(m.seed + 9);
+    for (int i = 0; i < 170; i++) {
+        int x = rngRange(rng, -10, W + 10);
+        int y = rngRange(rng, -6, 20);
+        int angle = rngRange(rng, 20, 160);
+        int len = rngRange(rng, 12, 22);
+        PalColour light = i % 3 ? C_LEAF_4 : C_LEAF_5;
+        paintLeaf(c, x, y, angle, len, len / 2, pal(light), pal(C_LEAF_3));
+    }
+    for (int x = 0; x < W; x++) {
+        int depth = 2 + periodicNoise(m.seed + 10, x, W, 20) * 8 / 256;
+        for (int y = 0; y < depth; y++)
+            plot(c, x, y, pal(C_LEAF_2));
+    }
+}
+
+void paintDusk(Canvas& c, const Mood& m)
+{
+    paintSky(c, m);
+    // A low sun, half sunk behind the far bank.
+    paintDisc(c, 96, HORIZON_Y - 4, 12, pal(C_DUSK_3));
+    paintDisc(c, 96, HORIZON_Y - 4, 10, pal(C_SUN_0));
+    paintRidge(c, m, HORIZON_Y - 6, 12);
+    // The river: sky colours mirrored in the water with streaks of light.
+    const Rgb water[] = {pal(C_DUSK_2), pal(C_DUSK_1), pal(C_DUSK_0)};
+    paintGradientV(c, 0, HORIZON_Y, W, 14, water);
+    Rng rng = makeRng(m.seed + 12);
+    for (int i = 0; i < 28; i++) {
+        int y = rngRange(rng, HORIZON_Y + 1, HORIZON_Y + 12);
+        int x = rngRange(rng, 0, W - 1);
+        int len = rngRange(rng, 4, 14) - (y - HORIZON_Y) / 3;
+        paintRect(c, x, y, len, 1, pal(y < HORIZON_Y + 6 ? C_DUSK_3 : C_DUSK_2));
+    }
+    paintRect(c, 86, HORIZON_Y + 2, 21, 1, pal(C_SUN_0));
+    paintRect(c, 90, HORIZON_Y + 5, 13, 1, pal(C_DUSK_3));
+    paintRect(c, 93, HORIZON_Y + 8, 7, 1, pal(C_DUSK_3));
+}
+
+void paintNight(Canvas& c, const Mood& m)
+{
+    paintSky(c, m);
+    paintStars(c, m.seed + 14, 70, HORIZON_Y);
+    // The moon between the timer and the stage display.
+    paintDisc(c, 200, 18, 9, pal(C_SILVER));
+    paintDisc(c, 199, 17, 8, pal(C_CREAM));
+    paintDisc(c, 203, 21, 2, pal(C_SILVER));
+    plot(c, 196, 14, pal(C_SILVER));
+    paintRidge(c, m, HORIZON_Y - 2, 14);
+}
+
+void paintFireflies(Canvas& c)
+{
+    // Only over the margins and the top band, never over the clearings.
+    const Point spots[] = {{5, 80}, {8, 150}, {3, 200}, {158, 190}, {163, 44}, {312, 90},
+                           {309, 170}, {60, 50}, {120, 54}, {250, 60}, {290, 36}, {30, 58},
+                           {151, 30}};
+    for (Point p : spots)
+        paintFirefly(c, p.x, p.y);
+}
+
+}  // namespace
+
+Canvas backgroundPicture(int mood)
+{
+    const Mood& m = moods[mood & 3];
+    Canvas c = makeCanvas(W, H, P(m.sky[0]));
+    switch (mood & 3) {
+    case 0: paintMorning(c, m); break;
+    case 1: paintNoon(c, m); break;
+    case 2: paintDusk(c, m); break;
+    default: paintNight(c, m); break;
+    }
+    paintWall(c, m, HORIZON_Y + (mood == 2 ? 14 : 4));
+    paintTrunk(c, m, TRUNK_L, TRUNK_L_W, int(m.seed) + 20);
+    paintTrunk(c, m, TRUNK_R, TRUNK_R_W, int(m.seed) + 21);
+    paintBranch(c, m);
+    paintPanel(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintLegendPost(c, m);
+    paintGround(c, m);
+    if ((mood & 3) == 3)
+        paintFireflies(c);
+    return c;
+}

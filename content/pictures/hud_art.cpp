@@ -1,0 +1,111 @@
+#include "content/pictures/art.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The timer: a wooden tube whose dark groove the filling covers, at (12, 12) of the
+// frame; the game draws the filling at (20, 20) with the frame at (8, 8).
+constexpr int FRAME_W = 176, FRAME_H = 24;
+constexpr int GROOVE_X = 12, GROOVE_Y = 12;
+constexpr int FILL_W = 152, FILL_H = 8;
+constexpr int SEGMENT = 8;   // notches of the filling, pixels apart
+
+const char* const stopwatch[] = {
+    "....kkk....",
+    ".....k.....",
+    "...kkkkk...",
+    ".kkSSSSSkk.",
+    ".kSwwwwwGk.",
+    "kSwwwhwwwGk",
+    "kSwwwhwwwGk",
+    "kSwwwhhhwGk",
+    "kSwwwwwwcGk",
+    ".kSwwwwcGk.",
+    ".kkGGGGGkk.",
+    "...kkkkk...",
+};
+
+// Tambik's face for the lives display.
+const char* const lionFace[] = {
+    "....d.ddd.d....",
+    "..ddOdOOOdOdd..",
+    ".dOyOOyOOOOOOd.",
+    ".dyOOFFFFFOOod.",
+    "dOyOFfffffFOood",
+    "dOOFfefffefFood",
+    "dOOFfffffffFood",
+    "dOOFffckcffFood",
+    ".dOFfcccccfFod.",
+    ".dOOFfcccfFood.",
+    "..dOoFFFFFood..",
+    "...ddooooodd...",
+    ".....ddddd.....",
+};
+
+}  // namespace
+
+Canvas timebarPicture()
+{
+    Canvas c = makeCanvas(FRAME_W, FRAME_H, KEY_MAGENTA);
+    // Tube body with its light top and shaded bottom, edged in dark bark.
+    paintRoundRect(c, 7, 9, FRAME_W - 9, 14, 5, pal(C_WOOD_0));
+    paintRoundRect(c, 8, 10, FRAME_W - 11, 12, 4, pal(C_WOOD_2));
+    paintRect(c, 10, 10, FRAME_W - 15, 1, pal(C_WOOD_3));
+    paintRect(c, 10, 21, FRAME_W - 15, 1, pal(C_WOOD_1));
+    // Bindings every few segments, as on a bamboo cane.
+    for (int x = GROOVE_X + 4 * SEGMENT; x < GROOVE_X + FILL_W; x += 4 * SEGMENT) {
+        paintRect(c, x, 10, 2, 12, pal(C_WOOD_1));
+        plot(c, x, 10, pal(C_SAND));
+    }
+    // The empty groove, darker at its top edge.
+    paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, FILL_H, pal(C_WOOD_0));
+    paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, 1, pal(C_INK));
+    // Leaves sprouting from the far end.
+    paintLeaf(c, FRAME_W - 12, 9, 290, 10, 5, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintLeaf(c, FRAME_W - 14, 9, 240, 8, 4, pal(C_LEAF_4), pal(C_LEAF_3));
+    outlineDarker(c);
+    const GridInk ink[] = {
+        {'k', pal(C_SHADOW)}, {'S', pal(C_WHITE)}, {'G', pal(C_GREY)}, {'w', pal(C_CREAM)},
+        {'c', pal(C_SILVER)}, {'h', pal(C_RED_0)},
+    };
+    paintGrid(c, 0, 9, stopwatch, ink);
+    return c;
+}
+
+Canvas timebarFillPicture()
+{
+    Canvas c = makeCanvas(FILL_W, FILL_H, pal(C_LEAF_4));
+    // One flat hue per segment: red at the left end, where the last seconds are, green
+    // where the level starts. Lit top row, shaded bottom rows, a notch between segments.
+    const PalColour hues[] = {C_RED_0, C_ORANGE_0, C_SUN_1, C_LEAF_5, C_LEAF_4};
+    constexpr int n = int(std::size(hues));
+    const int segments = FILL_W / SEGMENT;
+    for (int x = 0; x < FILL_W; x++) {
+        Rgb hue = pal(hues[std::min(x / SEGMENT * n / segments, n - 1)]);
+        for (int y = 0; y < FILL_H; y++) {
+            Rgb p = hue;
+            if (y == 0)
+                p = lighterOf(hue);
+            else if (y >= FILL_H - 2)
+                p = darkerOf(hue);
+            if (x % SEGMENT == SEGMENT - 1)
+                p = darkerOf(p);
+            plot(c, x, y, p);
+        }
+    }
+    return c;
+}
+
+Canvas kittyPicture()
+{
+    Canvas c = makeCanvas(16, 13, KEY_MAGENTA);
+    const GridInk ink[] = {
+        {'d', pal(C_WOOD_1)}, {'O', pal(C_ORANGE_0)}, {'o', pal(C_ORANGE_1)}, {'y', pal(C_SUN_1)},
+        {'F', pal(C_WOOD_3)}, {'f', pal(C_SAND)}, {'c', pal(C_CREAM)}, {'k', pal(C_WOOD_0)},
+        {'e', pal(C_INK)},
+    };
+    paintGrid(c, 0, 0, lionFace, ink);
+    return c;
+}

@@ -1,0 +1,312 @@
+#include "content/pictures/art.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Bold display letters: 7 rows, 2-pixel stems and 1-pixel bars, each as wide as its
+// rows. Enlarged with smooth corners they make titles and logos.
+struct Letter {
+    char ch;
+    const char* rows[7];
+};
+
+constexpr Letter letters[] = {
+    {'A', {".####.", "##..##", "##..##", "######", "##..##", "##..##", "##..##"}},
+    {'C', {".####.", "##..##", "##....", "##....", "##....", "##..##", ".####."}},
+    {'E', {"#####", "##...", "##...", "####.", "##...", "##...", "#####"}},
+    {'G', {".####.", "##..##", "##....", "##.###", "##..##", "##..##", ".#####"}},
+    {'I', {"##", "##", "##", "##", "##", "##", "##"}},
+    {'L', {"##...", "##...", "##...", "##...", "##...", "##...", "#####"}},
+    {'M', {"##...##", "###.###", "##.#.##", "##.#.##", "##...##", "##...##", "##...##"}},
+    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
+    {'O', {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'P', {"#####.", "##..##", "##..##", "#####.", "##....", "##....", "##...."}},
+    {'Q', {".####.", "##..##", "##..##", "##..##", "##.###", "##..##", ".###.#"}},
+    {'R', {"#####.", "##..##", "##..##", "#####.", "##.##.", "##..##", "##..##"}},
+    {'S', {".#####", "##....", "##....", ".####.", "....##", "....##", "#####."}},
+    {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
+    {'U', {"##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'V', {"##..##", "##..##", "##..##", "##..##", "##..##", ".####.", "..##.."}},
+    {'Z', {"######", "....##", "...##.", "..##..", ".##...", "##....", "######"}},
+};
+
+constexpr int LETTER_ROWS = 7;
+constexpr int LETTER_GAP = 1;     // units between letters
+constexpr int SPACE_UNITS = 3;
+
+const Letter& findLetter(char ch)
+{
+    for (const Letter& l : letters)
+        if (l.ch == ch)
+            return l;
+    fprintf(stderr, "title_art: no display letter '%c'\n", ch);
+    abort();
+}
+
+int letterWidth(const Letter& l)
+{
+    return int(strlen(l.rows[0]));
+}
+
+// The word's letters in units, one ink pixel per unit, on a keyed canvas.
+Canvas wordMask(const char* word)
+{
+    int w = 0;
+    for (const char* p = word; *p; p++) {
+        if (p != word)
+            w += LETTER_GAP;
+        w += *p == ' ' ? SPACE_UNITS : letterWidth(findLetter(*p));
+    }
+    Canvas mask = makeCanvas(w, LETTER_ROWS, KEY_MAGENTA);
+    int x = 0;
+    for (const char* p = word; *p; p++) {
+        if (p != word)
+            x += LETTER_GAP;
+        if (*p == ' ') {
+            x += SPACE_UNITS;
+            continue;
+        }
+        const Letter& l = findLetter(*p);
+        const GridInk ink[] = {{'#', pal(C_WHITE)}};
+        paintGrid(mask, x, 0, l.rows, ink);
+        x += letterWidth(l);
+    }
+    return mask;
+}
+
+// A silhouette of everything inked in src, in one colour.
+Canvas silhouette(const Canvas& src, Rgb colour)
+{
+    Canvas out = src;
+    for (Rgb& p : out.px)
+        if (!(p == KEY_MAGENTA))
+            p = colour;
+    return out;
+}
+
+// A leafy spray: a fan of leaves from one point, used on the logo and the layers.
+void paintSpray(Canvas& c, int x, int y, int firstAngle, int step, int count, int length,
+                int width, Rgb light, Rgb dark)
+{
+    for (int i = 0; i < count; i++)
+        paintLeaf(c, x, y, firstAngle + i * step, length - (i % 2) * length / 5, width, light, dark);
+}
+
+// Rounded heap of foliage: discs lit from the top left, top edge in the light tone.
+void paintBush(Canvas& c, int cx, int cy, int r, Rgb dark, Rgb mid, Rgb light)
+{
+    paintDisc(c, cx, cy, r, dark);
+    paintDisc(c, cx - r / 5, cy - r / 5, r * 4 / 5, mid);
+    paintDisc(c, cx - r / 3, cy - r / 3, r / 3, light);
+}
+
+void paintClouds(Canvas& c, Rng& rng, int count)
+{
+    for (int i = 0; i < count; i++) {
+        int x = rngRange(rng, 0, c.w - 1);
+        int y = rngRange(rng, 18, 80);
+        int len = rngRange(rng, 30, 60);
+        paintEllipse(c, x, y + 4, len / 2, 5, pal(C_SKY_3));
+        for (int k = 0; k < 4; k++) {
+            int px = x - len / 3 + k * len / 5;
+            int r = 4 + int(hashNoise(uint32_t(i), uint32_t(k)) % 5);
+            paintDisc(c, px, y + 2 - r / 2, r, pal(C_WHITE));
+        }
+        paintEllipse(c, x, y + 7, len / 2 - 2, 2, pal(C_SKY_3));
+    }
+}
+
+Canvas titleSky()
+{
+    Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, pal(C_SKY_0));
+    c.wrapX = true;
+    const Rgb sky[] = {pal(C_SKY_0), pal(C_SKY_1), pal(C_SKY_2), pal(C_SKY_3), pal(C_CREAM)};
+    paintGradientV(c, 0, 0, c.w, 170, sky);
+    paintRect(c, 0, 170, c.w, c.h - 170, pal(C_CREAM));
+    Rng rng = makeRng(101);
+    paintClouds(c, rng, 5);
+    // Two misty ranges of far hills; the noise repeats with the layer's width.
+    for (int x = 0; x < c.w; x++) {
+        int far = 118 + (periodicNoise(7, x, c.w, 80) * 30 + periodicNoise(8, x, c.w, 20) * 8) / 256;
+        int near = 150 + (periodicNoise(9, x, c.w, 64) * 28 + periodicNoise(10, x, c.w, 16) * 6) / 256;
+        for (int y = far; y < c.h; y++)
+            plot(c, x, y, y == far ? pal(C_SKY_3) : ditherMix(pal(C_MINT), pal(C_MOSS_2), (y - far) / 3, x, y));
+        for (int y = near; y < c.h; y++)
+            plot(c, x, y, y == near ? pal(C_MINT) : ditherMix(pal(C_MOSS_2), pal(C_MOSS_1), (y - near) / 3, x, y));
+    }
+    return c;
+}
+
+void paintPalm(Canvas& c, int x, int ground, int height, int lean)
+{
+    int topX = x + lean, topY = ground - height;
+    for (int i = 0; i <= height; i++) {
+        int px = x + lean * i / height;
+        int py = ground - i;
+        Rgb bark = (i / 4) % 2 ? pal(C_WOOD_1) : pal(C_WOOD_2);
+        paintRect(c, px - 2, py, 5, 1, bark);
+        plot(c, px - 2, py, pal(C_WOOD_0));
+        plot(c, px + 2, py, pal(C_WOOD_0));
+    }
+    const int angles[] = {200, 235, 270, 305, 340, 160, 20};
+    for (int a : angles)
+        paintLeaf(c, topX, topY, a, 26, 9, pal(C_LEAF_3), pal(C_LEAF_2));
+    paintDisc(c, topX, topY + 1, 2, pal(C_WOOD_1));
+}
+
+Canvas titleMiddle()
+{
+    Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
+    c.wrapX = true;
+    Rng rng = makeRng(202);
+    for (int i = 0; i < 4; i++) {
+        int x = i * 80 + rngRange(rng, 0, 40);
+        paintPalm(c, x, 200, rngRange(rng, 70, 100), rngRange(rng, -12, 12));
+    }
+    // A rolling wall of canopy, its top edge from noise that repeats every 320 pixels.
+    for (int x = 0; x < c.w; x++) {
+        int top = 170 + periodicNoise(21, x, c.w, 40) * 26 / 256;
+        for (int y = top; y < c.h; y++)
+            plot(c, x, y, pal(C_LEAF_1));
+    }
+    for (int i = 0; i < 22; i++) {
+        int x = i * (c.w / 22) + rngRange(rng, 0, 6);
+        int top = 170 + periodicNoise(21, x, c.w, 40) * 26 / 256;
+        int r = rngRange(rng, 10, 18);
+        paintBush(c, x, top + r / 2, r, pal(C_LEAF_1), pal(C_LEAF_2), pal(C_LEAF_3));
+    }
+    for (int i = 0; i < 16; i++) {
+        int x = i * 20 + rngRange(rng, 0, 8);
+        int y = rngRange(rng, 205, 230);
+        paintBush(c, x, y, rngRange(rng, 8, 13), pal(C_LEAF_0), pal(C_LEAF_1), pal(C_LEAF_2));
+    }
+    return c;
+}
+
+Canvas titleNear()
+{
+    Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
+    c.wrapX = true;
+    Rng rng = makeRng(303);
+    // Big dark leaves rising from the bottom edge.
+    for (int i = 0; i < 9; i++) {
+        int x = i * 36 + rngRange(rng, 0, 12);
+        int y = 244;
+        int n = rngRange(rng, 3, 4);
+        paintSpray(c, x, y, 215 + rngRange(rng, 0, 15), 28, n, rngRange(rng, 38, 52), 15,
+                   pal(C_LEAF_2), pal(C_LEAF_1));
+    }
+    // Vines hanging from the top edge, leaves alternating along them, a tuft where
+    // each one hangs from.
+    for (int i = 0; i < 4; i++) {
+        int x0 = i * 80 + rngRange(rng, 0, 40);
+        int len = rngRange(rng, 34, 70);
+        auto sway = [&](int y) { return x0 + (periodicNoise(40 + i, y, 256, 32) - 128) * y / 1800; };
+        for (int y = 0; y < len; y++) {
+            plot(c, sway(y), y, pal(C_LEAF_1));
+            plot(c, sway(y) + 1, y, pal(C_LEAF_2));
+        }
+        for (int y = 8; y < len; y += 8)
+            paintLeaf(c, sway(y), y, (y / 8) % 2 ? 25 : 155, 11, 6, pal(C_LEAF_3), pal(C_LEAF_2));
+        paintLeaf(c, sway(len - 1), len - 1, 95, 10, 6, pal(C_LEAF_3), pal(C_LEAF_2));
+        paintSpray(c, x0, -2, 20, 35, 5, 20, 10, pal(C_LEAF_2), pal(C_LEAF_1));
+    }
+    outlineDarker(c);
+    return c;
+}
+
+}  // namespace
+
+Canvas paintTitleWord(const char* word, const TitleStyle& style)
+{
+    Canvas mask = wordMask(word);
+    Canvas big = scaleSmooth(mask, style.scale, style.scale / 2);
+    const int border = 2, drop = 2;
+    Canvas fill = makeCanvas(big.w + 2 * border + drop, big.h + 2 * border + drop, KEY_MAGENTA);
+    pasteKeyed(fill, big, border, border);
+    const Rgb stops[] = {style.top, style.middle, style.bottom};
+    int h = big.h;
+    for (int y = 0; y < fill.h; y++)
+        for (int x = 0; x < fill.w; x++) {
+            if (!isInk(fill, x, y))
+                continue;
+            // Three flat bands with a two-row dithered seam between them.
+            int t = y - border;
+            int band = std::clamp(t * 3 / h, 0, 2);
+            Rgb colour = stops[band];
+            for (int k = 1; k < 3; k++) {
+                int edge = k * h / 3;
+                if (t == edge - 1 || t == edge)
+                    colour = ditherMix(stops[k - 1], stops[k], t == edge ? 12 : 4, x, y);
+            }
+            if (!isInk(fill, x, y - 1) || !isInk(fill, x - 1, y))
+                colour = style.highlight;
+            else if (!isInk(fill, x, y + 1) || !isInk(fill, x + 1, y))
+                colour = darkerOf(style.bottom);
+            plot(fill, x, y, colour);
+        }
+    outlineShape(fill, style.outline, true);
+    outlineShape(fill, style.outline, false);
+    Canvas out = makeCanvas(fill.w, fill.h, KEY_MAGENTA);
+    pasteKeyed(out, silhouette(fill, style.shadow), drop, drop);
+    pasteKeyed(out, fill, 0, 0);
+    return out;
+}
+
+Canvas logoPicture()
+{
+    Canvas c = makeCanvas(240, 72, KEY_MAGENTA);
+    // Leaves behind the name, as if it hung in the canopy.
+    paintSpray(c, 28, 46, 185, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
+    paintSpray(c, 212, 46, 265, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
+    // A ripe orange over the middle of the name: the zest in it.
+    paintSpray(c, 120, 11, 205, 40, 4, 14, 8, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintDisc(c, 120, 19, 9, pal(C_ORANGE_1));
+    paintDisc(c, 119, 18, 8, pal(C_ORANGE_0));
+    paintDisc(c, 117, 16, 4, pal(C_SUN_1));
+    plot(c, 116, 14, pal(C_SUN_0));
+    plot(c, 115, 15, pal(C_SUN_0));
+    for (Point d : {Point{122, 21}, Point{124, 17}, Point{119, 23}, Point{114, 20}})
+        plot(c, d.x, d.y, pal(C_ORANGE_1));
+    outlineDarker(c);
+    TitleStyle style = {4, pal(C_SUN_0), pal(C_SUN_1), pal(C_ORANGE_0), pal(C_WHITE),
+                        pal(C_WOOD_0), pal(C_LEAF_0)};
+    Canvas word = paintTitleWord("ZESTREL", style);
+    pasteKeyed(c, word, (c.w - word.w) / 2, 28);
+    return c;
+}
+
+Canvas gameOverPicture()
+{
+    TitleStyle style = {4, pal(C_SUN_1), pal(C_ORANGE_0), pal(C_RED_0), pal(C_SUN_0),
+                        pal(C_RED_1), pal(C_INK)};
+    Canvas word = paintTitleWord("GAME OVER", style);
+    Canvas c = makeCanvas(word.w + 8, word.h + 8, KEY_MAGENTA);
+    pasteKeyed(c, word, 4, 4);
+    return c;
+}
+
+Canvas pausePicture()
+{
+    TitleStyle style = {4, pal(C_LEAF_5), pal(C_LEAF_4), pal(C_LEAF_3), pal(C_CREAM),
+                        pal(C_LEAF_0), pal(C_INK)};
+    Canvas word = paintTitleWord("PAUSE", style);
+    Canvas c = makeCanvas(word.w + 40, word.h + 8, KEY_MAGENTA);
+    paintSpray(c, 16, word.h / 2 + 6, 150, 35, 3, 16, 7, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintSpray(c, c.w - 16, word.h / 2 + 6, 320, 35, 3, 16, 7, pal(C_LEAF_4), pal(C_LEAF_3));
+    outlineDarker(c);
+    pasteKeyed(c, word, 20, 4);
+    return c;
+}
+
+Canvas titleLayerPicture(int layer)
+{
+    Canvas c = layer == 0 ? titleSky() : layer == 1 ? titleMiddle() : titleNear();
+    c.wrapX = false;
+    return c;
+}
