@@ -12,6 +12,7 @@ const char* const snd_name[SFX_COUNT] = {
     "tambik_sleep",     "totem_anim",
 };
 Mix_Chunk* snd_data[SFX_COUNT];
+int sfxPlays[SFX_COUNT];
 
 void loadSFX()
 {
@@ -33,7 +34,10 @@ void loadSFX()
 int playSFX(int id)
 {
     // Before the effects are loaded (or for a bad id) there is nothing to hear.
-    if (id < 0 || id >= SFX_COUNT || !snd_data[id])
+    if (id < 0 || id >= SFX_COUNT)
+        return -1;
+    sfxPlays[id]++;
+    if (!snd_data[id])
         return -1;
     return Mix_PlayChannelTimed(-1, snd_data[id], 0, -1);
 }

@@ -13,6 +13,7 @@ enum {
 
 extern const char* const snd_name[SFX_COUNT];   // member base names in the sound archive
 extern Mix_Chunk* snd_data[SFX_COUNT];          // written by loadSFX
+extern int sfxPlays[SFX_COUNT];                 // times each effect was asked for; tests read it
 
 // Loads all fourteen effects; a missing or undecodable one is fatal.
 void loadSFX();
