@@ -5,10 +5,13 @@
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "game/gameloop.h"
 #include "game/levels.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "scenes/sprites.h"
+#include "store/hiscores.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,12 +71,6 @@ constexpr Picture sharedPictures[] = {
 };
 static_assert(std::size(sharedPictures) == 6 + BACKGROUND_COUNT + MENU_LAYER_COUNT);
 
-void loadSharedPictures()
-{
-    for (const Picture& p : sharedPictures)
-        *p.slot = loadGFX(p.name, p.keyed, p.r, p.g, p.b);
-}
-
 void freePicture(SDL_Surface*& picture)
 {
     if (picture)
@@ -118,6 +115,26 @@ void startUp()
 }
 
 }  // namespace
+
+void loadSharedPictures()
+{
+    for (const Picture& p : sharedPictures)
+        *p.slot = loadGFX(p.name, p.keyed, p.r, p.g, p.b);
+}
+
+void freeSharedPictures()
+{
+    freePicture(logo);
+    freePicture(timebar);
+    freePicture(timebar2);
+    freePicture(gameover);
+    freePicture(pauseTitle);
+    freePicture(kitty);
+    for (SDL_Surface*& b : backgrounds)
+        freePicture(b);
+    for (SDL_Surface*& layer : menubkg)
+        freePicture(layer);
+}
 
 void printHelp()
 {
@@ -175,8 +192,13 @@ int gameMain(int argc, char** argv)
         return 0;
     startUp();
     done = 0;
-    if (!testMode)
+    if (testMode) {
+        loadHiscores(0);
+        initStuff();
+        run(TEST_LEVEL, 0, 0);
+    } else {
         runStartupScreens();
+    }
     return exitGame();
 }
 
@@ -185,16 +207,8 @@ int exitGame()
     if (joystick)
         SDL_JoystickClose(joystick);
     joystick = nullptr;
-    freePicture(logo);
-    freePicture(timebar);
-    freePicture(timebar2);
-    freePicture(gameover);
-    freePicture(pauseTitle);
-    freePicture(kitty);
-    for (SDL_Surface*& b : backgrounds)
-        freePicture(b);
-    for (SDL_Surface*& layer : menubkg)
-        freePicture(layer);
+    freeSharedPictures();
+    freeStrips();
     destroyFonts();
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
