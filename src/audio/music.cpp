@@ -3,6 +3,7 @@
 #include "assets/winqma.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -177,6 +178,9 @@ void MP_HookMusic(void* module, Uint8* stream, int length)
         ModPlug_SetMasterVolume(file, static_cast<unsigned>(fade));
     }
     int rendered = ModPlug_Read(file, stream, length);
+    // libmodplug plays master volume 0 as 1: the player makes it silent itself.
+    if (fade <= 0)
+        memset(stream, 0, length);
     if (!((fade == 0 && volume > 0) || rendered < length))
         return;
     int loops = mpLoops.load(std::memory_order_relaxed);

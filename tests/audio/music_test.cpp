@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,15 +73,16 @@ protected:
         return ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
     }
 
-    // One device buffer, rendered into silence; returns its RMS level.
-    double pump(ModPlugFile* module)
+    // One device buffer, rendered into silence; returns the RMS level of its samples
+    // from index from on (its second half from BUFFER_BYTES / 4).
+    double pump(ModPlugFile* module, size_t from = 0)
     {
         int16_t buffer[BUFFER_BYTES / 2] = {};
         MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer), BUFFER_BYTES);
         double sum = 0;
-        for (int16_t v : buffer)
-            sum += static_cast<double>(v) * v;
-        return std::sqrt(sum / std::size(buffer));
+        for (size_t i = from; i < std::size(buffer); i++)
+            sum += static_cast<double>(buffer[i]) * buffer[i];
+        return std::sqrt(sum / (std::size(buffer) - from));
     }
 
     // Buffers pumped until the play ends, or -1 when it still plays after limit.
@@ -245,6 +247,65 @@ TEST_F(MusicPlayer, VolumeChangeEndsAFadeIn)
         pump(song);
     EXPECT_EQ(mp_fade, 64);
     EXPECT_EQ(mp_volume, 64);
+}
+
+// libmodplug plays a master volume of 0 as 1; the player must not let it be heard.
+TEST_F(MusicPlayer, VolumeZeroIsSilentWhileTheSongRunsItsCourse)
+{
+    MP_PlayMusic(song, 1);
+    int once = buffersToEnd(song, 1000);
+
+    // The jingle started at music volume 0: silent, and still over in the same time.
+    MP_VolumeMusic(0);
+    MP_PlayMusic(song, 1);
+    int buffers = 0;
+    while (MP_PlayingMusic() && buffers < 1000) {
+        EXPECT_EQ(pump(song), 0.0) << "buffer " << buffers;
+        buffers++;
+    }
+    EXPECT_EQ(buffers, once);
+
+    // Turned down to 0 while playing, and the last buffer of a fade-out.
+    MP_VolumeMusic(MP_MAX_VOLUME);
+    MP_PlayMusic(song, -1);
+    EXPECT_GT(pump(song), 100.0);
+    MP_VolumeMusic(0);
+    EXPECT_EQ(pump(song), 0.0);
+    MP_VolumeMusic(1);
+    MP_FadeOutMusic(300);
+    EXPECT_EQ(pump(song), 0.0);
+    EXPECT_EQ(MP_PlayingMusic(), 0);
+}
+
+// The options page changes the music volume while it plays; the change must be heard
+// in the very next buffer, at the level the new volume gives from the start.
+TEST_F(MusicPlayer, VolumeChangeIsHeardInTheNextBuffer)
+{
+    struct Case {
+        int from, to;
+    } cases[] = {{128, 32}, {32, 128}, {100, 64}, {128, 0}};
+    constexpr int BEFORE = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        // The same song played at the new volume throughout gives the level to expect.
+        MP_VolumeMusic(c.to);
+        MP_PlayMusic(other, -1);
+        for (int n = 0; n < BEFORE; n++)
+            pump(other);
+        double expected = pump(other, BUFFER_BYTES / 4);
+
+        MP_VolumeMusic(c.from);
+        MP_PlayMusic(song, -1);
+        for (int n = 0; n < BEFORE; n++)
+            pump(song);
+        MP_VolumeMusic(c.to);
+        // libmodplug applies a master volume from its next tick, within the buffer's first half.
+        double heard = pump(song, BUFFER_BYTES / 4);
+        EXPECT_NEAR(heard, expected, expected * 0.1);
+        if (c.to == 0) {
+            EXPECT_EQ(heard, 0.0);
+        }
+    }
 }
 
 TEST_F(MusicPlayer, NullModuleStopsTheMusicAndHooksNothing)
