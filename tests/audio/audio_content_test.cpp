@@ -1,6 +1,7 @@
 // The generated sounds and music as the game and other players see them: formats,
 // lengths, levels, clipping, silence, and the same bytes on every generation.
 #include "assets/winqma.h"
+#include "audio/module.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "content/members.h"
@@ -207,6 +208,29 @@ TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
             std::vector<int16_t> tail(samples.end() - RENDER_RATE / 2 * RENDER_CHANNELS, samples.end());
             EXPECT_GT(measure(tail, RENDER_CHANNELS, RENDER_RATE).rmsDb, -40.0);
         }
+    }
+}
+
+// Every looping tune comes round again through the game's player without a gap: the
+// next play starts on the frame the song ends, and its last notes are not faded first.
+TEST_F(AudioContent, LoopingTunesJoinWithoutAGapOrADip)
+{
+    constexpr double MAX_JOIN_SILENCE_MS = 5.0;
+    constexpr double MAX_JOIN_DIP_DB = 8.0;   // a beat's rest is fine, a faded join is not
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        SCOPED_TRACE(musix[id]);
+        Bytes bytes = member(ARCHIVE_MUSIC, musix[id], "mod");
+        long join = modPlayFrames(bytes.data(), static_cast<int>(bytes.size()), RENDER_RATE);
+        ASSERT_GT(join, RENDER_RATE * 60L);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, -1, static_cast<double>(join) / RENDER_RATE + 1.5);
+        stopMusic(module);
+        JoinStats j = measureJoin(samples, RENDER_CHANNELS, RENDER_RATE, join);
+        printf("  %-16s join at %6.2f s  silence %5.1f ms  level %+5.1f dB\n", musix[id],
+               static_cast<double>(join) / RENDER_RATE, j.silenceMs, j.dipDb);
+        EXPECT_LE(j.silenceMs, MAX_JOIN_SILENCE_MS);
+        EXPECT_GE(j.dipDb, -MAX_JOIN_DIP_DB);
     }
 }
 
