@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,8 +79,15 @@ int listenToJoin(int id, const char* outDir)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: zestrel-listen OUTDIR [RUNDIR]\n");
+    const char* usage = "usage: zestrel-listen OUTDIR [RUNDIR]\n";
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        printf("%s", usage);
+        printf("Renders every sound effect and tune through the game's player into OUTDIR\n"
+               "and prints their levels; RUNDIR holds data/ (default: the current folder).\n");
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
+        fprintf(stderr, "%s", usage);
         return 2;
     }
     mkdir(argv[1], 0755);
