@@ -211,6 +211,81 @@ TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
     }
 }
 
+// The playing order of a module as stretches of pattern data with their lengths.
+struct OrderRun {
+    std::vector<std::string> patterns;   // the bytes of each order's pattern
+    std::vector<double> seconds;         // how long each order plays
+};
+
+OrderRun readOrders(const Bytes& b)
+{
+    OrderRun run;
+    ModHeader h = readModHeader(b);
+    int speed = 6;
+    size_t first = 1084 + 1024 * b.at(952);
+    for (int ch = 0; ch < MOD_CHANNELS; ch++)
+        if ((b.at(first + ch * 4 + 2) & 0x0F) == FX_SPEED && b.at(first + ch * 4 + 3) < 32)
+            speed = b.at(first + ch * 4 + 3);
+    for (int o = 0; o < h.songLength; o++) {
+        size_t at = 1084 + 1024 * b.at(952 + o);
+        run.patterns.emplace_back(b.begin() + at, b.begin() + at + 1024);
+        int rows = MOD_ROWS;
+        for (int row = 0; row < MOD_ROWS && rows == MOD_ROWS; row++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++)
+                if ((b.at(at + (row * 4 + ch) * 4 + 2) & 0x0F) == FX_BREAK)
+                    rows = row + 1;
+        run.seconds.push_back(rows * speed * 2.5 / h.tempo);
+    }
+    return run;
+}
+
+// The longest stretch of orders whose pattern data comes back verbatim later in the
+// same play, in seconds (the two stretches may overlap).
+double longestRepeat(const OrderRun& r)
+{
+    double longest = 0;
+    size_t n = r.patterns.size();
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) {
+            double seconds = 0;
+            for (size_t k = 0; j + k < n && r.patterns[i + k] == r.patterns[j + k]; k++)
+                seconds += r.seconds[i + k];
+            longest = std::max(longest, seconds);
+        }
+    return longest;
+}
+
+TEST(OrderRepeats, FindsTheLongestVerbatimStretch)
+{
+    OrderRun r;
+    for (char c : std::string("ABCABCDAB")) {
+        r.patterns.push_back(std::string(1, c));
+        r.seconds.push_back(c == 'D' ? 1.0 : 10.0);
+    }
+    EXPECT_DOUBLE_EQ(longestRepeat(r), 30.0);   // ABC again at the fourth order
+    r.patterns[4] = "X";
+    EXPECT_DOUBLE_EQ(longestRepeat(r), 20.0);   // AB, three times
+}
+
+// A level tune may bring a chorus back, but not play a shorter tune twice: no 30 s
+// of it comes back verbatim before the loop point, which is a minute or more away.
+TEST_F(AudioContent, LevelTunesDoNotRepeatLongStretches)
+{
+    constexpr double MAX_REPEAT_SECONDS = 30.0;
+    constexpr double MIN_LOOP_SECONDS = 60.0;
+    for (int id = 1; id <= 10; id++) {
+        SCOPED_TRACE(musix[id]);
+        OrderRun r = readOrders(member(ARCHIVE_MUSIC, musix[id], "mod"));
+        double loop = 0;
+        for (double s : r.seconds)
+            loop += s;
+        double repeat = longestRepeat(r);
+        printf("  %-16s loop %6.1f s  longest verbatim repeat %5.1f s\n", musix[id], loop, repeat);
+        EXPECT_GE(loop, MIN_LOOP_SECONDS);
+        EXPECT_LT(repeat, MAX_REPEAT_SECONDS);
+    }
+}
+
 // Every looping tune comes round again through the game's player without a gap: the
 // next play starts on the frame the song ends, and its last notes are not faded first.
 TEST_F(AudioContent, LoopingTunesJoinWithoutAGapOrADip)
