@@ -174,16 +174,17 @@ constexpr Section summitSections[] = {
      G_FOUR, F_ROLL, B_WALK, COMP_ARP, 0, 64, 0},
 };
 
-// The level-complete fanfare: three bars, the last chord fading before the end.
+// The level-complete fanfare: two bars, then the home chord struck and left ringing
+// for a second and a half.
 constexpr Section fanfareSections[] = {
     {"1 4+5 1 1", "5, . 1 . 3 . 5 . | 6 . 1' . 7 . 2' . | 1' . . . . . . . | - . . . . . . .",
-     "K...S...K.K.S.SS", nullptr, B_ROOT5, COMP_ARP, 0, 44, 36},
+     "K...S...K.K.S.SS", nullptr, B_ROOT5, COMP_ARP, 0, 48, 0, 32},
 };
 
-// The maker-logo jingle: a rising bell figure and a held chord, about three seconds.
+// The maker-logo jingle: a rising bell figure, then the chord rings out; under 3.5 s.
 constexpr Section jingleSections[] = {
     {"1 4+5 1 1", "1/3 5/1' 3' . 2' . 1' . | 6/1' 4'/2' 5 . 7 . 2' . | 1' . . . . . . . | - . . . . . . .",
-     "K...x.x.K.x.c...", nullptr, B_CALM, COMP_BROKEN16, 0, 50, 36},
+     "K...x.x.K.x.c...", nullptr, B_CALM, COMP_BROKEN16, 0, 56, 0, 32},
 };
 
 #define SECTIONS(table) table, static_cast<int>(std::size(table))

@@ -211,6 +211,57 @@ TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
     }
 }
 
+// 50 ms levels of interleaved stereo, in dB below full scale.
+std::vector<double> windowLevels(const std::vector<int16_t>& samples, double seconds)
+{
+    size_t window = static_cast<size_t>(seconds * RENDER_RATE) * RENDER_CHANNELS;
+    std::vector<double> levels;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        levels.push_back(20.0 * std::log10(std::max(std::sqrt(sum / window) / 32768.0, 1e-6)));
+    }
+    return levels;
+}
+
+// The fanfare and the jingle end on a chord that is struck, held and dies away: from
+// the last loud moment the level only falls, for at least a second, smoothly (no
+// sudden drop while still audible), down to near silence.
+TEST_F(AudioContent, FanfareAndJingleEndOnARingingChord)
+{
+    constexpr double WINDOW = 0.05;
+    constexpr double MIN_RING_SECONDS = 1.0;
+    constexpr double LOUD_DB = 12.0;        // the ring starts within this of the loudest moment
+    constexpr double MAX_RISE_DB = 1.5;     // no new strike while it rings
+    constexpr double MAX_STEP_DB = 6.0;     // a fall per 50 ms steeper than this is a cut
+    constexpr double AUDIBLE_DB = -50.0;
+    constexpr double END_BELOW_DB = 30.0;   // how far the last 50 ms lie below the ring's start
+    for (int id : {MUSIC_LEVELCOMPLETE, MUSIC_JINGLE}) {
+        SCOPED_TRACE(musix[id]);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<double> levels = windowLevels(renderThroughPlayer(module, 1, 20.0), WINDOW);
+        stopMusic(module);
+        ASSERT_GT(levels.size(), 10u);
+        double loudest = *std::max_element(levels.begin(), levels.end());
+        size_t ring = 0;
+        for (size_t i = 0; i < levels.size(); i++)
+            if (levels[i] >= loudest - LOUD_DB)
+                ring = i;
+        double ringSeconds = (levels.size() - ring) * WINDOW;
+        printf("  %-16s rings %.2f s from %.1f dB to %.1f dB\n", musix[id], ringSeconds, levels[ring], levels.back());
+        EXPECT_GE(ringSeconds, MIN_RING_SECONDS);
+        for (size_t i = ring + 1; i < levels.size(); i++) {
+            EXPECT_LE(levels[i], levels[i - 1] + MAX_RISE_DB) << "window " << i;
+            if (levels[i - 1] > AUDIBLE_DB) {
+                EXPECT_GE(levels[i], levels[i - 1] - MAX_STEP_DB) << "window " << i;
+            }
+        }
+        EXPECT_LE(levels.back(), levels[ring] - END_BELOW_DB);
+    }
+}
+
 // The playing order of a module as stretches of pattern data with their lengths.
 struct OrderRun {
     std::vector<std::string> patterns;   // the bytes of each order's pattern
