@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "audio/music.h"
+#include "game/levels.h"
 #include "input/keyhelper.h"
 #include "store/safefile.h"
 
@@ -222,10 +223,16 @@ void loadConfig()
     std::unique_ptr<FILE, FileCloser> f(fopen(path, "rb"));
     if (!f)
         return;
-    std::unique_ptr<char, Freer> buffer(static_cast<char*>(malloc(CONFIG_MAX_BYTES)));
+    // The buffer is exactly as large as what is read, so no look can stray past the text.
+    long size = binfilesize(f.get());
+    if (size > CONFIG_MAX_BYTES)
+        size = CONFIG_MAX_BYTES;
+    if (size < 1)
+        return;
+    std::unique_ptr<char, Freer> buffer(static_cast<char*>(malloc(size_t(size))));
     if (!buffer)
         return;
-    Text t = { buffer.get(), fread(buffer.get(), 1, CONFIG_MAX_BYTES, f.get()) };
+    Text t = { buffer.get(), fread(buffer.get(), 1, size_t(size), f.get()) };
     if (t.size < 1)
         return;
     for (const MappingRow& row : mappingRows)

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -286,6 +287,15 @@ TEST_F(ConfigFile, AbsentKeysKeepTheCurrentMapping)
     std::vector<int> after = loadText("mus_volume=50\n");
     before[0] = 50;
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ConfigFile, FolderInThePlaceOfTheFileIsNeitherReadNorReplaced)
+{
+    ASSERT_EQ(mkdir(CONFIG_PATH, 0755), 0);
+    loadConfig();
+    EXPECT_EQ(settings(), defaults);
+    EXPECT_EQ(dumpConfig(), -1);
+    EXPECT_EQ(countTemporaryFiles(), 0);
 }
 
 TEST_F(ConfigFile, EmptyFileChangesNothing)
