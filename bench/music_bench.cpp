@@ -1,6 +1,7 @@
 // The music hook's cost per device buffer (the audio thread has about 46 ms for it),
 // and how long the data generator takes to make all sounds and music (instruments are
 // synthesised once per run, so after the first round this is the composing and writing).
+#include "audio/module.h"
 #include "audio/music.h"
 #include "content/members.h"
 #include "content/audio/modwriter.h"
@@ -33,7 +34,7 @@ void BM_HookOneBuffer(benchmark::State& state)
     mpFlags = static_cast<int>(state.range(0));
     mpResamplingMode = static_cast<int>(state.range(1));
     const Bytes& track = levelTrack();
-    ModPlugFile* module = ModPlug_Load(track.data(), static_cast<int>(track.size()));
+    ModPlugFile* module = MP_LoadModule(track.data(), static_cast<int>(track.size()));
     MP_VolumeMusic(MP_MAX_VOLUME);
     MP_PlayMusic(module, -1);
     Uint8 buffer[BUFFER_BYTES];

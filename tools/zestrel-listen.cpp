@@ -3,19 +3,23 @@
 // Usage: zestrel-listen OUTDIR [RUNDIR]
 //   RUNDIR is the folder holding data/ (default: the current folder). Effects are
 //   written as OUTDIR/sfx_NN_name.wav after SDL_mixer's conversion to the device
-//   format, modules as OUTDIR/music_NN_name.wav. A table of lengths and levels is
-//   printed on standard output.
+//   format, modules as OUTDIR/music_NN_name.wav, and the three seconds either side of
+//   each looping tune's loop point as OUTDIR/join_NN_name.wav. A table of lengths,
+//   levels and loop joins is printed on standard output.
 #include "app/debug.h"
 #include "assets/winqma.h"
+#include "audio/module.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "content/audio/synth.h"
 #include "content/audio/synth_render.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr double LISTEN_SECONDS = 30.0;
+constexpr double JOIN_SECONDS = 3.0;   // heard either side of a loop point
 
 void report(const char* kind, const std::string& name, const RenderStats& s)
 {
@@ -39,12 +44,50 @@ int save(const std::string& path, const std::vector<int16_t>& samples)
     return 0;
 }
 
+// The frames one play of music id lasts, from the module's bytes; 0 when unknown.
+long playFrames(int id)
+{
+    int length = 0;
+    unsigned char* bytes = loadQMAFile(ARCHIVE_MUSIC, musix[id], "mod", &length);
+    long frames = modPlayFrames(bytes, length, RENDER_RATE);
+    free(bytes);
+    return frames;
+}
+
+// Plays a looping tune through its loop point, prints how the join sounds and writes
+// the seconds around it.
+int listenToJoin(int id, const char* outDir)
+{
+    long join = playFrames(id);
+    ModPlugFile* module = loadMusic(id);
+    if (!module || join <= 0)
+        return 1;
+    std::vector<int16_t> samples =
+        renderThroughPlayer(module, -1, static_cast<double>(join) / RENDER_RATE + JOIN_SECONDS);
+    stopMusic(module);
+    JoinStats j = measureJoin(samples, RENDER_CHANNELS, RENDER_RATE, join);
+    printf("join   %-22s %7.2f s  silence %5.1f ms  quietest 25 ms %+5.1f dB\n", musix[id],
+           static_cast<double>(join) / RENDER_RATE, j.silenceMs, j.dipDb);
+    long from = std::max(0L, join - static_cast<long>(JOIN_SECONDS * RENDER_RATE)) * RENDER_CHANNELS;
+    std::vector<int16_t> excerpt(samples.begin() + from, samples.end());
+    char path[PATH_MAX + 64];
+    snprintf(path, sizeof path, "%s/join_%02d_%s.wav", outDir, id, musix[id]);
+    return save(path, excerpt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: zestrel-listen OUTDIR [RUNDIR]\n");
+    const char* usage = "usage: zestrel-listen OUTDIR [RUNDIR]\n";
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        printf("%s", usage);
+        printf("Renders every sound effect and tune through the game's player into OUTDIR\n"
+               "and prints their levels; RUNDIR holds data/ (default: the current folder).\n");
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
+        fprintf(stderr, "%s", usage);
         return 2;
     }
     mkdir(argv[1], 0755);
@@ -92,6 +135,8 @@ int main(int argc, char** argv)
         failed |= save(path, samples);
         stopMusic(module);
     }
+    for (int id = 0; id < MUSIC_TITLED; id++)
+        failed |= listenToJoin(id, outDir);
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
     closeArchives();

@@ -97,6 +97,11 @@ constexpr Section monsoonSections[] = {
      G_HALF, F_TOMS, B_HALF, COMP_GUIDE, 12, 64, 0},
     {"6 7 1 1", "3' . . . 2' . 1' . | 2' . . . 5 . 7 . | 1' . . . 5 . 3 . | 1 . . . - . . .",
      G_HALF, F_SOFT, B_CALM, COMP_GUIDE, 12, 64, 0},
+    // The bridge: the bells climb over a syncopated bass, then fall back to the tune.
+    {"4 5 3 6", "6 . 1' . 4' . 3' . | 2' . . . 7 . 5 . | 3' . 2' . 1' . 7 . | 1' . . . - . . .",
+     G_HALF, nullptr, B_SYNC, COMP_GUIDE, 12, 64, 0},
+    {"6 7 1 57", "1' . 7 . 6 . 5 . | 4 . 5 . 6 . 7 . | 1' . . . 3' . 1' . | 7 . . . 5 . - .",
+     G_HALF, F_TOMS, B_CALM, COMP_BROKEN8, 12, 64, 0},
 };
 
 // A harmonic minor, fast: square lead over running chip chords.
@@ -169,16 +174,17 @@ constexpr Section summitSections[] = {
      G_FOUR, F_ROLL, B_WALK, COMP_ARP, 0, 64, 0},
 };
 
-// The level-complete fanfare: three bars, the last chord fading before the end.
+// The level-complete fanfare: two bars, then the home chord struck and left ringing
+// for a second and a half.
 constexpr Section fanfareSections[] = {
     {"1 4+5 1 1", "5, . 1 . 3 . 5 . | 6 . 1' . 7 . 2' . | 1' . . . . . . . | - . . . . . . .",
-     "K...S...K.K.S.SS", nullptr, B_ROOT5, COMP_ARP, 0, 44, 36},
+     "K...S...K.K.S.SS", nullptr, B_ROOT5, COMP_ARP, 0, 48, 0, 32},
 };
 
-// The maker-logo jingle: a rising bell figure and a held chord, about three seconds.
+// The maker-logo jingle: a rising bell figure, then the chord rings out; under 3.5 s.
 constexpr Section jingleSections[] = {
     {"1 4+5 1 1", "1/3 5/1' 3' . 2' . 1' . | 6/1' 4'/2' 5 . 7 . 2' . | 1' . . . . . . . | - . . . . . . .",
-     "K...x.x.K.x.c...", nullptr, B_CALM, COMP_BROKEN16, 0, 50, 36},
+     "K...x.x.K.x.c...", nullptr, B_CALM, COMP_BROKEN16, 0, 56, 0, 32},
 };
 
 #define SECTIONS(table) table, static_cast<int>(std::size(table))
@@ -190,7 +196,7 @@ constexpr SongScore scores[] = {
     {"Mango Walk",     118,  6,  60,  SCALE_MAJOR,       INS_LEAD_SQUARE,  INS_CHIP,     INS_BASS_PLUCK,  0x33,  100,  SECTIONS(mangoSections), "ABCBCDEBC"},
     {"Riverbank",      104,  6,  62,  SCALE_DORIAN,      INS_FLUTE,        INS_PLUCK,    INS_BASS_ROUND,  0x24,  70,   SECTIONS(riverSections), "ABCADBCA"},
     {"Fig Parade",     128,  6,  58,  SCALE_MAJOR,       INS_BRASS,        INS_ORGAN,    INS_BASS_PLUCK,  0x22,  88,   SECTIONS(figSections), "ABCBDEBCA"},
-    {"Monsoon Drift",  92,   6,  64,  SCALE_MINOR,       INS_BELL,         INS_PAD,      INS_BASS_ROUND,  0,     88,   SECTIONS(monsoonSections), "ABCDABCD"},
+    {"Monsoon Drift",  92,   6,  64,  SCALE_MINOR,       INS_BELL,         INS_PAD,      INS_BASS_ROUND,  0,     88,   SECTIONS(monsoonSections), "ABCDEFBC"},
     {"Tiger Moth",     140,  6,  57,  SCALE_HARMONIC,    INS_LEAD_SQUARE,  INS_CHIP,     INS_BASS_SYNTH,  0x34,  100,  SECTIONS(mothSections), "ABCBCDEBCA"},
     {"Lagoon Lights",  108,  6,  63,  SCALE_LYDIAN,      INS_EPIANO,       INS_PAD,      INS_BASS_ROUND,  0,     85,   SECTIONS(lagoonSections), "ABCBDCBA"},
     {"Bamboo Run",     150,  6,  67,  SCALE_MIXOLYDIAN,  INS_MARIMBA,      INS_CHIP,     INS_BASS_SYNTH,  0,     100,  SECTIONS(bambooSections), "ABCBCDEBCBC"},

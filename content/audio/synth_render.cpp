@@ -68,3 +68,35 @@ RenderStats measure(const std::vector<int16_t>& samples, int channels, int rate)
     }
     return s;
 }
+
+JoinStats measureJoin(const std::vector<int16_t>& samples, int channels, int rate, long joinFrame)
+{
+    long frames = static_cast<long>(samples.size()) / channels;
+    auto rms = [&](long from, long count) {
+        from = std::clamp(from, 0L, frames);
+        long to = std::clamp(from + count, 0L, frames);
+        double sum = 0.0;
+        for (long i = from * channels; i < to * channels; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        return to > from ? std::sqrt(sum / ((to - from) * channels)) : 0.0;
+    };
+    JoinStats j{};
+    long reach = rate / 4, run = 0, longest = 0;
+    int quiet = static_cast<int>(32768.0 * std::pow(10.0, SILENCE_DB / 20.0));
+    for (long f = std::max(0L, joinFrame - reach); f < std::min(frames, joinFrame + reach); f++) {
+        bool silent = true;
+        for (int c = 0; c < channels; c++)
+            silent = silent && std::abs(static_cast<int>(samples[f * channels + c])) <= quiet;
+        run = silent ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    j.silenceMs = 1000.0 * longest / rate;
+    // The quietest 25 ms near the join against the level of the second on either side.
+    long window = rate / 40, near = rate / 10, step = rate / 200;
+    double lowest = 1e9;
+    for (long f = joinFrame - near; f + window <= joinFrame + near; f += step)
+        lowest = std::min(lowest, rms(f, window));
+    double reference = std::min(rms(joinFrame - near - rate, rate), rms(joinFrame + near, rate));
+    j.dipDb = toDb(lowest / 32768.0) - toDb(reference / 32768.0);
+    return j;
+}

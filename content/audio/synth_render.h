@@ -24,4 +24,12 @@ struct RenderStats {
 // maxSeconds have been rendered. Returns interleaved stereo samples. The audio device
 // must be open (MP_OpenAudio) and paused, so that only these calls run the hook.
 std::vector<int16_t> renderThroughPlayer(ModPlugFile* module, int loops, double maxSeconds);
+// How a loop joins: the longest run of silence (every sample under -60 dB) within
+// 250 ms of the join frame, and the level of the quietest 25 ms within 100 ms of the
+// join against the quieter of the seconds before and after (in dB, negative).
+struct JoinStats {
+    double silenceMs;
+    double dipDb;
+};
+JoinStats measureJoin(const std::vector<int16_t>& samples, int channels, int rate, long joinFrame);
 RenderStats measure(const std::vector<int16_t>& samples, int channels, int rate);

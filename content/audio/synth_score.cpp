@@ -2,6 +2,7 @@
 
 #include "content/audio/synth_instruments.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -368,6 +369,8 @@ struct Composer {
         writeComp();
         if (section.melody)
             writeMelody();
+        if (section.chordRow > 0)
+            writeEnding();
         if (rows < MOD_ROWS)
             effectAnywhere(rows - 1, FX_BREAK, 0);
         if (section.fadeRow > 0)
@@ -375,6 +378,39 @@ struct Composer {
                 for (int ch = 0; ch < MOD_CHANNELS; ch++)
                     if (freeEffect(row, ch))
                         effect(row, ch, FX_VOLSLIDE, 0x03);
+    }
+
+    // The last chord, struck on every channel and held while its volume falls by the
+    // same number of decibels each row, to silence on the section's last row: an
+    // ending that rings instead of stopping.
+    void writeEnding()
+    {
+        int from = section.chordRow;
+        if (from >= rows - 2)
+            fail("ending", "no rows left to ring");
+        for (int row = from; row < rows; row++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++)
+                pattern.cells[row][ch] = ModCell{};
+        const Chord& c = chords[from];
+        int comp = rootIn(c, score.tonic - 12);
+        struct Voice {
+            int ch, instrument, midi, volume;
+        } voices[] = {
+            {CH_BASS, score.bass, rootIn(c, 28), 48},
+            {CH_COMP, score.comp, comp + toneAbove(c, 1), 34},
+            {CH_DRUMS, score.comp, comp + toneAbove(c, 2), 30},
+            {CH_LEAD, score.lead, rootIn(c, score.tonic + section.leadShift) + 12, 46},
+        };
+        int span = rows - 1 - from;
+        for (const Voice& v : voices) {
+            int start = (v.volume * score.level + 50) / 100;
+            put(from, v.ch, v.instrument, v.midi, false, -1);
+            // The last row's effect column on the drum channel is left for the break.
+            for (int r = 0; r <= span - (v.ch == CH_DRUMS ? 1 : 0); r++) {
+                double volume = start * std::pow(0.5 / start, static_cast<double>(r) / span);
+                effect(from + r, v.ch, FX_VOLUME, static_cast<int>(std::lround(volume)));
+            }
+        }
     }
 };
 

@@ -50,6 +50,8 @@ struct Section {
     int leadShift;          // semitones added to the melody
     int rows;               // 64, or fewer to end the song with a break at that row
     int fadeRow;            // rows from here on slide every free channel down; 0 none
+    int chordRow = 0;       // the ending: this row's chord struck on all four channels,
+                            // then left to die away to the section's end; 0 none
 };
 
 struct SongScore {

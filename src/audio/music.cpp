@@ -1,8 +1,10 @@
 #include "audio/music.h"
 
 #include "assets/winqma.h"
+#include "audio/module.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +30,36 @@ void applyOptions()
     ModPlug_SetSettings(&settings);
 }
 
+// Loaded modules whose play length is known, so that a loop can join on the frame the
+// song ends. Written on the main thread; the hook reads only songFrames below.
+struct KnownModule {
+    ModPlugFile* module;
+    long frames;
+};
+constexpr int KNOWN_SLOTS = 16;   // the game holds two or three modules at a time
+KnownModule known[KNOWN_SLOTS];
+int nextKnown = 0;
+
+// The hooked module's frames per play (0: unknown, the library's own end decides) and
+// the frames of the current play rendered so far. Shared with the hook under the lock.
+long songFrames = 0;
+long playedFrames = 0;
+
+long knownFrames(ModPlugFile* module)
+{
+    for (const KnownModule& k : known)
+        if (k.module == module)
+            return k.frames;
+    return 0;
+}
+
+void forget(ModPlugFile* module)
+{
+    for (KnownModule& k : known)
+        if (k.module == module)
+            k = {nullptr, 0};
+}
+
 // Takes the previous module's hook away first, so that no buffer of it can end its
 // play (and clear mp_music) after the new module has been recorded.
 void hookModule(ModPlugFile* module, int loops)
@@ -40,6 +72,8 @@ void hookModule(ModPlugFile* module, int loops)
         applyOptions();
         ModPlug_SetMasterVolume(module, static_cast<unsigned>(mp_fade.load()));
         ModPlug_Seek(module, 0);
+        songFrames = knownFrames(module);
+        playedFrames = 0;
         mp_music = module;
     }
     SDL_UnlockAudio();
@@ -96,12 +130,23 @@ ModPlugFile* loadMusic(int id)
     unsigned char* member = loadQMAFile(ARCHIVE_MUSIC, musix[id], "mod", &length);
     if (!member)
         return nullptr;
+    ModPlugFile* module = MP_LoadModule(member, length);
+    free(member);
+    return module;
+}
+
+ModPlugFile* MP_LoadModule(const unsigned char* data, int length)
+{
     // Loading reconfigures libmodplug's shared mixer, which a playing module uses.
     SDL_LockAudio();
     applyOptions();
-    ModPlugFile* module = ModPlug_Load(member, length);
+    ModPlugFile* module = ModPlug_Load(data, length);
     SDL_UnlockAudio();
-    free(member);
+    if (module) {
+        forget(module);   // a freed module's address may come back
+        known[nextKnown] = {module, modPlayFrames(data, length, mpFrequency)};
+        nextKnown = (nextKnown + 1) % KNOWN_SLOTS;
+    }
     return module;
 }
 
@@ -156,6 +201,7 @@ void stopMusic(ModPlugFile* module)
     // Once Mix_HookMusic returns, the audio thread is outside the hook for good.
     Mix_HookMusic(nullptr, nullptr);
     mp_music = nullptr;
+    forget(module);
     ModPlug_Unload(module);
 }
 
@@ -176,14 +222,35 @@ void MP_HookMusic(void* module, Uint8* stream, int length)
         mp_fade.store(fade, std::memory_order_relaxed);
         ModPlug_SetMasterVolume(file, static_cast<unsigned>(fade));
     }
-    int rendered = ModPlug_Read(file, stream, length);
-    if (!((fade == 0 && volume > 0) || rendered < length))
-        return;
+    bool fadedOut = fade == 0 && volume > 0;
+    int frameBytes = 2 * mpChannels;
+    int rendered = 0;
     int loops = mpLoops.load(std::memory_order_relaxed);
+    // A play that ends inside this buffer and is followed by another joins it on the
+    // frame the song ends: libmodplug never reaches its own end, which would fade the
+    // last notes out and leave the rest of the buffer silent.
+    while (songFrames > 0 && !fadedOut && (loops < 0 || loops > 1) &&
+           (songFrames - playedFrames) * frameBytes < length - rendered) {
+        int tail = static_cast<int>(songFrames - playedFrames) * frameBytes;
+        rendered += ModPlug_Read(file, stream + rendered, tail);
+        if (loops > 0)
+            mpLoops.store(--loops, std::memory_order_relaxed);
+        ModPlug_Seek(file, 0);
+        playedFrames = 0;
+    }
+    int n = ModPlug_Read(file, stream + rendered, length - rendered);
+    playedFrames += n / frameBytes;
+    rendered += n;
+    // libmodplug plays master volume 0 as 1: the player makes it silent itself.
+    if (fade <= 0)
+        memset(stream, 0, length);
+    if (!(fadedOut || rendered < length))
+        return;
     if (loops > 0)
         mpLoops.store(--loops, std::memory_order_relaxed);
     if (loops != 0 && rendered < length) {
         ModPlug_Seek(file, 0);
+        playedFrames = 0;
         return;
     }
     // SDL 1.2's audio lock is recursive, so unhooking from inside the hook is allowed.

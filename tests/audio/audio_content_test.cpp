@@ -1,6 +1,7 @@
 // The generated sounds and music as the game and other players see them: formats,
 // lengths, levels, clipping, silence, and the same bytes on every generation.
 #include "assets/winqma.h"
+#include "audio/module.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "content/members.h"
@@ -207,6 +208,155 @@ TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
             std::vector<int16_t> tail(samples.end() - RENDER_RATE / 2 * RENDER_CHANNELS, samples.end());
             EXPECT_GT(measure(tail, RENDER_CHANNELS, RENDER_RATE).rmsDb, -40.0);
         }
+    }
+}
+
+// 50 ms levels of interleaved stereo, in dB below full scale.
+std::vector<double> windowLevels(const std::vector<int16_t>& samples, double seconds)
+{
+    size_t window = static_cast<size_t>(seconds * RENDER_RATE) * RENDER_CHANNELS;
+    std::vector<double> levels;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        levels.push_back(20.0 * std::log10(std::max(std::sqrt(sum / window) / 32768.0, 1e-6)));
+    }
+    return levels;
+}
+
+// The fanfare and the jingle end on a chord that is struck, held and dies away: from
+// the last loud moment the level only falls, for at least a second, smoothly (no
+// sudden drop while still audible), down to near silence.
+TEST_F(AudioContent, FanfareAndJingleEndOnARingingChord)
+{
+    constexpr double WINDOW = 0.05;
+    constexpr double MIN_RING_SECONDS = 1.0;
+    constexpr double LOUD_DB = 12.0;        // the ring starts within this of the loudest moment
+    constexpr double MAX_RISE_DB = 1.5;     // no new strike while it rings
+    constexpr double MAX_STEP_DB = 6.0;     // a fall per 50 ms steeper than this is a cut
+    constexpr double AUDIBLE_DB = -50.0;
+    constexpr double END_BELOW_DB = 30.0;   // how far the last 50 ms lie below the ring's start
+    for (int id : {MUSIC_LEVELCOMPLETE, MUSIC_JINGLE}) {
+        SCOPED_TRACE(musix[id]);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<double> levels = windowLevels(renderThroughPlayer(module, 1, 20.0), WINDOW);
+        stopMusic(module);
+        ASSERT_GT(levels.size(), 10u);
+        double loudest = *std::max_element(levels.begin(), levels.end());
+        size_t ring = 0;
+        for (size_t i = 0; i < levels.size(); i++)
+            if (levels[i] >= loudest - LOUD_DB)
+                ring = i;
+        double ringSeconds = (levels.size() - ring) * WINDOW;
+        printf("  %-16s rings %.2f s from %.1f dB to %.1f dB\n", musix[id], ringSeconds, levels[ring], levels.back());
+        EXPECT_GE(ringSeconds, MIN_RING_SECONDS);
+        for (size_t i = ring + 1; i < levels.size(); i++) {
+            EXPECT_LE(levels[i], levels[i - 1] + MAX_RISE_DB) << "window " << i;
+            if (levels[i - 1] > AUDIBLE_DB) {
+                EXPECT_GE(levels[i], levels[i - 1] - MAX_STEP_DB) << "window " << i;
+            }
+        }
+        EXPECT_LE(levels.back(), levels[ring] - END_BELOW_DB);
+    }
+}
+
+// The playing order of a module as stretches of pattern data with their lengths.
+struct OrderRun {
+    std::vector<std::string> patterns;   // the bytes of each order's pattern
+    std::vector<double> seconds;         // how long each order plays
+};
+
+OrderRun readOrders(const Bytes& b)
+{
+    OrderRun run;
+    ModHeader h = readModHeader(b);
+    int speed = 6;
+    size_t first = 1084 + 1024 * b.at(952);
+    for (int ch = 0; ch < MOD_CHANNELS; ch++)
+        if ((b.at(first + ch * 4 + 2) & 0x0F) == FX_SPEED && b.at(first + ch * 4 + 3) < 32)
+            speed = b.at(first + ch * 4 + 3);
+    for (int o = 0; o < h.songLength; o++) {
+        size_t at = 1084 + 1024 * b.at(952 + o);
+        run.patterns.emplace_back(b.begin() + at, b.begin() + at + 1024);
+        int rows = MOD_ROWS;
+        for (int row = 0; row < MOD_ROWS && rows == MOD_ROWS; row++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++)
+                if ((b.at(at + (row * 4 + ch) * 4 + 2) & 0x0F) == FX_BREAK)
+                    rows = row + 1;
+        run.seconds.push_back(rows * speed * 2.5 / h.tempo);
+    }
+    return run;
+}
+
+// The longest stretch of orders whose pattern data comes back verbatim later in the
+// same play, in seconds (the two stretches may overlap).
+double longestRepeat(const OrderRun& r)
+{
+    double longest = 0;
+    size_t n = r.patterns.size();
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) {
+            double seconds = 0;
+            for (size_t k = 0; j + k < n && r.patterns[i + k] == r.patterns[j + k]; k++)
+                seconds += r.seconds[i + k];
+            longest = std::max(longest, seconds);
+        }
+    return longest;
+}
+
+TEST(OrderRepeats, FindsTheLongestVerbatimStretch)
+{
+    OrderRun r;
+    for (char c : std::string("ABCABCDAB")) {
+        r.patterns.push_back(std::string(1, c));
+        r.seconds.push_back(c == 'D' ? 1.0 : 10.0);
+    }
+    EXPECT_DOUBLE_EQ(longestRepeat(r), 30.0);   // ABC again at the fourth order
+    r.patterns[4] = "X";
+    EXPECT_DOUBLE_EQ(longestRepeat(r), 20.0);   // AB, three times
+}
+
+// A level tune may bring a chorus back, but not play a shorter tune twice: no 30 s
+// of it comes back verbatim before the loop point, which is a minute or more away.
+TEST_F(AudioContent, LevelTunesDoNotRepeatLongStretches)
+{
+    constexpr double MAX_REPEAT_SECONDS = 30.0;
+    constexpr double MIN_LOOP_SECONDS = 60.0;
+    for (int id = 1; id <= 10; id++) {
+        SCOPED_TRACE(musix[id]);
+        OrderRun r = readOrders(member(ARCHIVE_MUSIC, musix[id], "mod"));
+        double loop = 0;
+        for (double s : r.seconds)
+            loop += s;
+        double repeat = longestRepeat(r);
+        printf("  %-16s loop %6.1f s  longest verbatim repeat %5.1f s\n", musix[id], loop, repeat);
+        EXPECT_GE(loop, MIN_LOOP_SECONDS);
+        EXPECT_LT(repeat, MAX_REPEAT_SECONDS);
+    }
+}
+
+// Every looping tune comes round again through the game's player without a gap: the
+// next play starts on the frame the song ends, and its last notes are not faded first.
+TEST_F(AudioContent, LoopingTunesJoinWithoutAGapOrADip)
+{
+    constexpr double MAX_JOIN_SILENCE_MS = 5.0;
+    constexpr double MAX_JOIN_DIP_DB = 8.0;   // a beat's rest is fine, a faded join is not
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        SCOPED_TRACE(musix[id]);
+        Bytes bytes = member(ARCHIVE_MUSIC, musix[id], "mod");
+        long join = modPlayFrames(bytes.data(), static_cast<int>(bytes.size()), RENDER_RATE);
+        ASSERT_GT(join, RENDER_RATE * 60L);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, -1, static_cast<double>(join) / RENDER_RATE + 1.5);
+        stopMusic(module);
+        JoinStats j = measureJoin(samples, RENDER_CHANNELS, RENDER_RATE, join);
+        printf("  %-16s join at %6.2f s  silence %5.1f ms  level %+5.1f dB\n", musix[id],
+               static_cast<double>(join) / RENDER_RATE, j.silenceMs, j.dipDb);
+        EXPECT_LE(j.silenceMs, MAX_JOIN_SILENCE_MS);
+        EXPECT_GE(j.dipDb, -MAX_JOIN_DIP_DB);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "audio/music.h"
+#include "audio/module.h"
 #include "assets/winqma.h"
 #include "content/audio/modwriter.h"
 #include "content/audio/synth_instruments.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,18 +71,19 @@ protected:
 
     static ModPlugFile* load(const Bytes& bytes)
     {
-        return ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
+        return MP_LoadModule(bytes.data(), static_cast<int>(bytes.size()));
     }
 
-    // One device buffer, rendered into silence; returns its RMS level.
-    double pump(ModPlugFile* module)
+    // One device buffer, rendered into silence; returns the RMS level of its samples
+    // from index from on (its second half from BUFFER_BYTES / 4).
+    double pump(ModPlugFile* module, size_t from = 0)
     {
         int16_t buffer[BUFFER_BYTES / 2] = {};
         MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer), BUFFER_BYTES);
         double sum = 0;
-        for (int16_t v : buffer)
-            sum += static_cast<double>(v) * v;
-        return std::sqrt(sum / std::size(buffer));
+        for (size_t i = from; i < std::size(buffer); i++)
+            sum += static_cast<double>(buffer[i]) * buffer[i];
+        return std::sqrt(sum / (std::size(buffer) - from));
     }
 
     // Buffers pumped until the play ends, or -1 when it still plays after limit.
@@ -169,6 +172,9 @@ TEST_F(MusicPlayer, LoopCountsPlayTheSongThatManyTimes)
     MP_PlayMusic(song, 1);
     int once = buffersToEnd(song, 1000);
     ASSERT_GT(once, 10);   // 0.96 s of song is 21 buffers
+    // Each further play follows on the frame the one before ends.
+    constexpr double SONG_BUFFERS = 8 * 6 * 441 / 1024.0;
+    auto plays = [&](int n) { return once + static_cast<int>((n - 1) * SONG_BUFFERS); };
 
     struct Case {
         const char* what;
@@ -177,32 +183,109 @@ TEST_F(MusicPlayer, LoopCountsPlayTheSongThatManyTimes)
     } cases[] = {
         {"0 plays once", 0, once},
         {"1 plays once", 1, once},
-        {"2 plays twice", 2, 2 * once},
-        {"3 plays three times", 3, 3 * once},
+        {"2 plays twice", 2, plays(2)},
+        {"3 plays three times", 3, plays(3)},
         {"-1 never ends", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MP_PlayMusic(song, c.loops);
-        EXPECT_EQ(buffersToEnd(song, 10 * once), c.buffers);
+        int buffers = buffersToEnd(song, 10 * once);
+        if (c.buffers < 0) {
+            EXPECT_EQ(buffers, -1);
+        } else {
+            EXPECT_NEAR(buffers, c.buffers, 1);
+        }
         if (c.loops >= 0) {
             EXPECT_EQ(mpLoops, 0);
         }
     }
 }
 
-TEST_F(MusicPlayer, RestartedSongPlaysFromItsStart)
+// Pumps the play to its end (at most limit buffers) and returns every sample.
+std::vector<int16_t> pumpAll(ModPlugFile* module, int limit)
 {
+    std::vector<int16_t> out;
+    for (int n = 0; n < limit && MP_PlayingMusic(); n++) {
+        int16_t buffer[BUFFER_BYTES / 2] = {};
+        MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer), BUFFER_BYTES);
+        out.insert(out.end(), std::begin(buffer), std::end(buffer));
+    }
+    return out;
+}
+
+TEST_F(MusicPlayer, RestartedSongPlaysFromItsStartOnTheFrameItEnds)
+{
+    constexpr long SONG_FRAMES = 8 * 6 * 441;   // eight rows of six ticks at tempo 125
+    Bytes bytes = heldChord(8);
+    ASSERT_EQ(modPlayFrames(bytes.data(), static_cast<int>(bytes.size()), 22050), SONG_FRAMES);
     MP_PlayMusic(song, 2);
-    std::vector<double> levels;
-    while (MP_PlayingMusic())
-        levels.push_back(pump(song));
-    ASSERT_EQ(levels.size() % 2, 0u);
-    size_t half = levels.size() / 2;
-    // The buffer where the first play ends is partly silent; the next starts afresh.
-    EXPECT_LT(levels[half - 1], levels[half - 2]);
-    for (size_t i = 0; i < half; i++)
-        EXPECT_NEAR(levels[i], levels[half + i], levels[i] * 0.02 + 1.0) << "buffer " << i;
+    std::vector<int16_t> samples = pumpAll(song, 1000);
+    ASSERT_GT(samples.size(), 2u * SONG_FRAMES * 2);
+    // The second play repeats the first sample for sample from the join on, and the
+    // last notes of the first are not faded out before it.
+    double diff = 0, level = 0;
+    for (long i = 0; i < SONG_FRAMES * 2; i++) {
+        diff += std::abs(samples[i] - samples[SONG_FRAMES * 2 + i]);
+        level += std::abs(samples[i]);
+    }
+    EXPECT_LT(diff, level * 0.01);
+    auto rms = [&](long from, long frames) {
+        double sum = 0;
+        for (long i = from * 2; i < (from + frames) * 2; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        return std::sqrt(sum / (frames * 2));
+    };
+    EXPECT_GT(rms(SONG_FRAMES - 220, 220), rms(SONG_FRAMES - 2205, 220) * 0.9) << "faded before the join";
+}
+
+// libmodplug's own count of one play: read a frame at a time until it stops; its end
+// adds a 100 ms fade and one frame.
+long libraryPlayFrames(ModPlugFile* module)
+{
+    ModPlug_Seek(module, 0);
+    int16_t frame[2];
+    long frames = 0;
+    while (ModPlug_Read(module, frame, 4) == 4)
+        frames++;
+    return frames - 22050 / 10 - 1;
+}
+
+TEST_F(MusicPlayer, PlayLengthMatchesTheLibrarysCount)
+{
+    struct Case {
+        const char* what;
+        int rows, tempo;
+        ModCell extra;   // put on row 2, channel 3
+    } cases[] = {
+        {"tempo 125", 8, 125, {}},
+        {"tempo 92", 8, 92, {}},
+        {"tempo 150, a speed change", 8, 150, {-1, 0, FX_SPEED, 3}},
+        {"pattern delay", 8, 118, {-1, 0, FX_EXTENDED, 0xE2}},
+        {"a break after three rows", 64, 104, {-1, 0, FX_BREAK, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = heldChord(c.rows);
+        // Tempo on row 0 channel 1; the extra effect on row 2.
+        bytes[1084 + 1 * 4 + 3] = static_cast<uint8_t>(c.tempo);
+        size_t at = 1084 + (2 * 4 + 3) * 4;
+        bytes[at + 2] = static_cast<uint8_t>((bytes[at + 2] & 0xF0) | c.extra.effect);
+        bytes[at + 3] = static_cast<uint8_t>(c.extra.param);
+        ModPlugFile* module = load(bytes);
+        ASSERT_NE(module, nullptr);
+        long frames = modPlayFrames(bytes.data(), static_cast<int>(bytes.size()), 22050);
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(frames, libraryPlayFrames(module));
+        stopMusic(module);
+    }
+    // Not a module, and a pattern loop the walk does not follow: unknown.
+    Bytes junk(2000, 0);
+    EXPECT_EQ(modPlayFrames(junk.data(), static_cast<int>(junk.size()), 22050), 0);
+    Bytes looped = heldChord(8);
+    looped[1084 + (3 * 4 + 3) * 4 + 2] |= FX_EXTENDED;
+    looped[1084 + (3 * 4 + 3) * 4 + 3] = 0x62;
+    EXPECT_EQ(modPlayFrames(looped.data(), static_cast<int>(looped.size()), 22050), 0);
 }
 
 TEST_F(MusicPlayer, PlayAfterAFinishedFadeOutEndsAtOnce)
@@ -245,6 +328,65 @@ TEST_F(MusicPlayer, VolumeChangeEndsAFadeIn)
         pump(song);
     EXPECT_EQ(mp_fade, 64);
     EXPECT_EQ(mp_volume, 64);
+}
+
+// libmodplug plays a master volume of 0 as 1; the player must not let it be heard.
+TEST_F(MusicPlayer, VolumeZeroIsSilentWhileTheSongRunsItsCourse)
+{
+    MP_PlayMusic(song, 1);
+    int once = buffersToEnd(song, 1000);
+
+    // The jingle started at music volume 0: silent, and still over in the same time.
+    MP_VolumeMusic(0);
+    MP_PlayMusic(song, 1);
+    int buffers = 0;
+    while (MP_PlayingMusic() && buffers < 1000) {
+        EXPECT_EQ(pump(song), 0.0) << "buffer " << buffers;
+        buffers++;
+    }
+    EXPECT_EQ(buffers, once);
+
+    // Turned down to 0 while playing, and the last buffer of a fade-out.
+    MP_VolumeMusic(MP_MAX_VOLUME);
+    MP_PlayMusic(song, -1);
+    EXPECT_GT(pump(song), 100.0);
+    MP_VolumeMusic(0);
+    EXPECT_EQ(pump(song), 0.0);
+    MP_VolumeMusic(1);
+    MP_FadeOutMusic(300);
+    EXPECT_EQ(pump(song), 0.0);
+    EXPECT_EQ(MP_PlayingMusic(), 0);
+}
+
+// The options page changes the music volume while it plays; the change must be heard
+// in the very next buffer, at the level the new volume gives from the start.
+TEST_F(MusicPlayer, VolumeChangeIsHeardInTheNextBuffer)
+{
+    struct Case {
+        int from, to;
+    } cases[] = {{128, 32}, {32, 128}, {100, 64}, {128, 0}};
+    constexpr int BEFORE = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        // The same song played at the new volume throughout gives the level to expect.
+        MP_VolumeMusic(c.to);
+        MP_PlayMusic(other, -1);
+        for (int n = 0; n < BEFORE; n++)
+            pump(other);
+        double expected = pump(other, BUFFER_BYTES / 4);
+
+        MP_VolumeMusic(c.from);
+        MP_PlayMusic(song, -1);
+        for (int n = 0; n < BEFORE; n++)
+            pump(song);
+        MP_VolumeMusic(c.to);
+        // libmodplug applies a master volume from its next tick, within the buffer's first half.
+        double heard = pump(song, BUFFER_BYTES / 4);
+        EXPECT_NEAR(heard, expected, expected * 0.1);
+        if (c.to == 0) {
+            EXPECT_EQ(heard, 0.0);
+        }
+    }
 }
 
 TEST_F(MusicPlayer, NullModuleStopsTheMusicAndHooksNothing)
