@@ -303,27 +303,6 @@ void idleScene()
         setLionAnim(2);
 }
 
-// One tick of play after the end tests: effects, input, the pause menu or the replay.
-void playTick(int level)
-{
-    hurryBeep();
-    advanceEffects();
-    checkKey(1);
-    if (autoResolving) {
-        replayStep();
-    } else if (paused) {
-        pauseMenu(level);
-    } else {
-        handleKey();
-        if (skipLevel) {
-            skipLevel = 0;
-            if (currentSol)
-                startReplay();
-        }
-        idleScene();
-    }
-}
-
 // Runs one attempt at level until it is solved, lost or left.
 AttemptEnd playAttempt(int level)
 {
@@ -351,7 +330,7 @@ AttemptEnd playAttempt(int level)
                     return ATTEMPT_LOST;
             }
         }
-        playTick(level);
+        gameTick(level);
         currentTime = sysTicks();
         if (controlFPS()) {
             drawScreen(level, 1, lives, movesUsed);
@@ -376,6 +355,27 @@ void leaveGame()
 }
 
 }  // namespace
+
+// One tick of play after the end tests: effects, input, the pause menu or the replay.
+void gameTick(int level)
+{
+    hurryBeep();
+    advanceEffects();
+    checkKey(1);
+    if (autoResolving) {
+        replayStep();
+    } else if (paused) {
+        pauseMenu(level);
+    } else {
+        handleKey();
+        if (skipLevel) {
+            skipLevel = 0;
+            if (currentSol)
+                startReplay();
+        }
+        idleScene();
+    }
+}
 
 void resetGameFlags()
 {

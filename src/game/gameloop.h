@@ -45,6 +45,9 @@ extern ModPlugFile* gameMusic;     // the module this game plays, or null
 // Plays one game from level index level (-1: the test level); a and b are the title
 // background's scroll positions, handed to the tutorial when level is 0.
 int run(int level, int a, int b);
+// One tick of play once the attempt goes on: hurry beep, effects and scene, the input
+// poll, then the replay, the pause menu or the player's keys.
+void gameTick(int level);
 // The input poll of the game's screens: a close request pauses in play (inPlay), else
 // leaves; the start control pauses in play.
 void checkKey(int inPlay);

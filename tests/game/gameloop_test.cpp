@@ -316,9 +316,10 @@ TEST_F(GameLoop, CheatNamesInTheHiscoreTableChangeTheRulesOfEveryAttempt)
         stopPlayer();
         EXPECT_NEAR(double(seenTime), double(c.levelTime), 40.0);
         EXPECT_EQ(seenSkip, c.skipAllowed);
-        if (c.sets >= 0)
+        if (c.sets >= 0) {
             for (int set : seenSets)
                 EXPECT_EQ(set, c.sets);
+        }
     }
 }
 
