@@ -410,9 +410,12 @@ TEST_F(GameLoop, TheTuneChangesEveryTwelveStagesAndTheChangeNeverFreezesTheGame)
         MP_VolumeMusic(c.volume);
         std::vector<int> tunes;
         bool changing = false, skipped = false;
-        long polls = 0;
+        uint32_t began = SDL_GetTicks(), took = 0;
         startPlayer([&](uint32_t) {
-            polls++;
+            // The fade runs on the audio thread in real time: let the game wait for it at
+            // about the pace of a real tick, so the level's time does not run out meanwhile.
+            if (musicChanging)
+                SDL_Delay(1);
             if (tunes.empty() || tunes.back() != curMusic)
                 tunes.push_back(curMusic);
             changing = changing || musicChanging;
@@ -422,14 +425,15 @@ TEST_F(GameLoop, TheTuneChangesEveryTwelveStagesAndTheChangeNeverFreezesTheGame)
             }
             // Stage 13 plays once the new tune has started (or after a long wait).
             bool settled = curMusic == 2 && !musicChanging && currentSource == levels + 12 * LEVEL_RECORD_SIZE;
-            if (settled || polls > 100000)
+            took = SDL_GetTicks() - began;
+            if (settled || took > 20000)
                 pushQuit();
         });
         run(11, 0, 0);
         stopPlayer();
         EXPECT_EQ(tunes, (std::vector<int>{1, 2}));
         EXPECT_EQ(changing, c.volume > 0);
-        EXPECT_LT(polls, 100000);
+        EXPECT_LT(took, 20000u);
     }
     MP_VolumeMusic(MP_MAX_VOLUME);
 }
