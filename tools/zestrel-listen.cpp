@@ -131,6 +131,7 @@ int main(int argc, char** argv)
         int loops = id >= MUSIC_TITLED ? 1 : -1;
         std::vector<int16_t> samples = renderThroughPlayer(module, loops, LISTEN_SECONDS);
         report("music", musix[id], measure(samples, RENDER_CHANNELS, RENDER_RATE));
+        printf("       %-22s above 3 kHz %6.1f dB\n", "", brightnessDb(samples, RENDER_CHANNELS, RENDER_RATE, 3000.0));
         snprintf(path, sizeof path, "%s/music_%02d_%s.wav", outDir, id, musix[id]);
         failed |= save(path, samples);
         stopMusic(module);

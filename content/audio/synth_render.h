@@ -32,4 +32,7 @@ struct JoinStats {
     double dipDb;
 };
 JoinStats measureJoin(const std::vector<int16_t>& samples, int channels, int rate, long joinFrame);
+// How bright a render is: the level above hz (a fourth-order Butterworth high-pass of
+// the mono mix) against the whole, in dB.
+double brightnessDb(const std::vector<int16_t>& samples, int channels, int rate, double hz);
 RenderStats measure(const std::vector<int16_t>& samples, int channels, int rate);

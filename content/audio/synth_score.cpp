@@ -46,6 +46,10 @@ constexpr DrumHit drumHits[] = {
     {'t',     INS_TOM,     -5,   -1},
     {'T',     INS_TOM,      0,   -1},
     {'u',     INS_TOM,      5,   -1},
+    {'r',     INS_RIM,      0,   -1},
+    {'b',     INS_COWBELL,  0,   -1},
+    {'g',     INS_CONGA,   -5,   -1},
+    {'G',     INS_CONGA,    4,   -1},
 };
 
 struct Chord {

@@ -262,6 +262,40 @@ TEST_F(AudioContent, FanfareAndJingleEndOnARingingChord)
     }
 }
 
+// The tunes differ in timbre as well as tempo and key, and none sounds dull: each
+// plays its own set of instruments, the bank's plucked, bell, string and percussion
+// colours are all heard, and every tune has a fair share of its sound above 3 kHz.
+TEST_F(AudioContent, TunesHaveTheirOwnColoursAndBrightness)
+{
+    constexpr double MIN_ABOVE_3K_DB = -23.0;
+    const char* colours[] = {"harp", "kalimba", "glockenspiel", "strings", "rim", "cowbell", "conga"};
+    std::set<std::set<std::string>> bankSets;
+    std::set<std::string> heard;
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        SCOPED_TRACE(musix[id]);
+        Bytes b = member(ARCHIVE_MUSIC, musix[id], "mod");
+        std::set<std::string> names;
+        for (int slot = 0; slot < MOD_SAMPLES; slot++) {
+            std::string name(b.begin() + 20 + slot * 30, b.begin() + 20 + slot * 30 + 22);
+            name = name.substr(0, name.find('\0'));
+            if (!name.empty())
+                names.insert(name);
+        }
+        EXPECT_TRUE(bankSets.insert(names).second) << "another tune plays the same instruments";
+        heard.insert(names.begin(), names.end());
+
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, -1, 30.0);
+        stopMusic(module);
+        double bright = brightnessDb(samples, RENDER_CHANNELS, RENDER_RATE, 3000.0);
+        printf("  %-16s above 3 kHz %6.1f dB  %zu instruments\n", musix[id], bright, names.size());
+        EXPECT_GE(bright, MIN_ABOVE_3K_DB);
+    }
+    for (const char* colour : colours)
+        EXPECT_TRUE(heard.count(colour)) << colour << " is in no tune";
+}
+
 // The playing order of a module as stretches of pattern data with their lengths.
 struct OrderRun {
     std::vector<std::string> patterns;   // the bytes of each order's pattern
