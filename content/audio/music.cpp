@@ -206,7 +206,7 @@ constexpr SongScore scores[] = {
     {"Bamboo Run",     150,  6,  67,  SCALE_MIXOLYDIAN,  INS_MARIMBA,      INS_CHIP,     INS_BASS_SYNTH,  0,     100,  SECTIONS(bambooSections), "ABCBCDEBCBC"},
     {"Night Orchard",  100,  6,  66,  SCALE_MINOR,       INS_FLUTE,        INS_PLUCK,    INS_BASS_ROUND,  0x25,  68,   SECTIONS(orchardSections), "ABCDBCA"},
     {"Ember Trail",    132,  6,  59,  SCALE_MINOR,       INS_STRINGS,      INS_ORGAN,    INS_BASS_SYNTH,  0x23,  100,  SECTIONS(emberSections), "ABCBCDEBCD"},
-    {"Summit Rain",    124,  6,  61,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x33,  96,   SECTIONS(summitSections), "ABCBDCDBC"},
+    {"Summit Rain",    124,  6,  61,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x33,  86,   SECTIONS(summitSections), "ABCBDCDBC"},
     {"Level Complete", 125,  5,  60,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x22,  90,   SECTIONS(fanfareSections), "A"},
     {"Jingle",         125,  3,  67,  SCALE_MAJOR,       INS_BELL,         INS_MARIMBA,  INS_BASS_ROUND,  0,     80,   SECTIONS(jingleSections), "A"},
 };

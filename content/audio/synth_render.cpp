@@ -128,3 +128,19 @@ double brightnessDb(const std::vector<int16_t>& samples, int channels, int rate,
     }
     return all > 0.0 ? 10.0 * std::log10(std::max(high, 1e-12) / all) : -120.0;
 }
+
+double medianLevelDb(const std::vector<int16_t>& samples, int channels, int rate, double window)
+{
+    size_t n = static_cast<size_t>(window * rate) * channels;
+    std::vector<double> levels;
+    for (size_t at = 0; n > 0 && at + n <= samples.size(); at += n) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + n; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        levels.push_back(toDb(std::sqrt(sum / n) / 32768.0));
+    }
+    if (levels.empty())
+        return -120.0;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}

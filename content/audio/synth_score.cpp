@@ -64,6 +64,13 @@ struct MelodyRow {
     int midi = 0;
 };
 
+// All music sits this far below the instruments' own volumes, in percent, so that
+// the effects, which the game mixes at 19 of 128, are heard over it.
+constexpr int MUSIC_MIX_PERCENT = 56;
+
+// The percentage a song's volumes are scaled by: its own level, then the mix.
+int songLevel(const SongScore& score) { return score.level * MUSIC_MIX_PERCENT / 100; }
+
 struct Composer {
     const SongScore& score;
     const Section& section;
@@ -110,7 +117,7 @@ struct Composer {
         cell.note = isNote ? midiOrNote : instrumentNote(instrument, midiOrNote);
         if (volume >= 0) {
             cell.effect = FX_VOLUME;
-            cell.param = (volume * score.level + 50) / 100;
+            cell.param = (volume * songLevel(score) + 50) / 100;
         }
     }
 
@@ -407,7 +414,7 @@ struct Composer {
         };
         int span = rows - 1 - from;
         for (const Voice& v : voices) {
-            int start = (v.volume * score.level + 50) / 100;
+            int start = (v.volume * songLevel(score) + 50) / 100;
             put(from, v.ch, v.instrument, v.midi, false, -1);
             // The last row's effect column on the drum channel is left for the break.
             for (int r = 0; r <= span - (v.ch == CH_DRUMS ? 1 : 0); r++) {
@@ -439,7 +446,7 @@ ModSong composeSong(const SongScore& score)
     for (int i = 0; i < INS_COUNT; i++)
         if (used[i]) {
             song.samples[next] = instrumentSample(i);
-            int volume = (song.samples[next].volume * score.level + 50) / 100;
+            int volume = (song.samples[next].volume * songLevel(score) + 50) / 100;
             song.samples[next].volume = volume < 64 ? volume : 64;
             slots[i] = ++next;
         }

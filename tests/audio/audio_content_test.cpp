@@ -127,6 +127,42 @@ TEST_F(AudioContent, EffectsAreShortLevelledMonoWavs)
         EXPECT_NEAR(loudness[id], median, SFX_LOUDNESS_SPREAD_DB) << snd_name[id] << " stands out";
 }
 
+// At the game's default volumes (music 128, effects 19 of 128 on the mixer) every
+// effect must be heard over every tune: its loudest 50 ms, as mixed, at least as loud
+// as the music is most of the time (its median 50 ms level). Neither clips, alone or
+// on top of each other.
+TEST_F(AudioContent, EffectsAreHeardOverTheMusicAtDefaultVolumes)
+{
+    constexpr int DEFAULT_EFFECT_VOLUME = 19;   // 15 % of 128
+    const double mixDb = 20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
+    double musicMedian = -120.0, musicPeak = -120.0;
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
+        stopMusic(module);
+        double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
+        RenderStats s = measure(samples, RENDER_CHANNELS, RENDER_RATE);
+        printf("  %-16s median 50 ms %6.1f dB  peak %6.1f dB\n", musix[id], median, s.peakDb);
+        EXPECT_EQ(s.clipped, 0) << musix[id];
+        musicMedian = std::max(musicMedian, median);
+        musicPeak = std::max(musicPeak, s.peakDb);
+    }
+    for (int id = 0; id < SFX_COUNT; id++) {
+        SCOPED_TRACE(snd_name[id]);
+        WavInfo wav = parseWav(member(ARCHIVE_SOUND, snd_name[id], "wav"));
+        Wave w(wav.samples.size());
+        for (size_t i = 0; i < w.size(); i++)
+            w[i] = wav.samples[i] / 32768.0f;
+        double heard = 20.0 * std::log10(std::max(loudestRms(w, SFX_RATE, 0.05), 1e-6)) + mixDb;
+        double peak = std::pow(10.0, musicPeak / 20.0) + peakOf(w) * DEFAULT_EFFECT_VOLUME / 128.0;
+        printf("  %-18s loudest 50 ms as mixed %6.1f dB, %+5.1f dB over the loudest tune's median\n", snd_name[id],
+               heard, heard - musicMedian);
+        EXPECT_GE(heard, musicMedian);
+        EXPECT_LT(peak, 1.0) << "the mix of the loudest music and this effect clips";
+    }
+}
+
 // What a ProTracker file's header says, checked against its size.
 struct ModHeader {
     int songLength = 0;
