@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double LISTEN_SECONDS = 30.0;
 constexpr double JOIN_SECONDS = 3.0;   // heard either side of a loop point
+constexpr int DEFAULT_EFFECT_VOLUME = 19;   // the game's default 15 % on the mixer
 
 void report(const char* kind, const std::string& name, const RenderStats& s)
 {
@@ -112,14 +114,21 @@ int main(int argc, char** argv)
     int failed = 0;
     char path[PATH_MAX + 64];
     loadSFX();
+    double effectLoudest[SFX_COUNT];
     for (int id = 0; id < SFX_COUNT; id++) {
         const Mix_Chunk* chunk = snd_data[id];
         std::vector<int16_t> samples(reinterpret_cast<const int16_t*>(chunk->abuf),
                                      reinterpret_cast<const int16_t*>(chunk->abuf) + chunk->alen / 2);
         report("sfx", snd_name[id], measure(samples, RENDER_CHANNELS, RENDER_RATE));
+        Wave mono(samples.size() / RENDER_CHANNELS);
+        for (size_t i = 0; i < mono.size(); i++)
+            mono[i] = samples[i * RENDER_CHANNELS] / 32768.0f;
+        effectLoudest[id] = 20.0 * std::log10(std::max(loudestRms(mono, RENDER_RATE, 0.05), 1e-6)) +
+                            20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
         snprintf(path, sizeof path, "%s/sfx_%02d_%s.wav", outDir, id, snd_name[id]);
         failed |= save(path, samples);
     }
+    double musicMedian = -120.0;
     for (int id = 0; id < MUSIC_COUNT; id++) {
         ModPlugFile* module = loadMusic(id);
         if (!module) {
@@ -131,12 +140,21 @@ int main(int argc, char** argv)
         int loops = id >= MUSIC_TITLED ? 1 : -1;
         std::vector<int16_t> samples = renderThroughPlayer(module, loops, LISTEN_SECONDS);
         report("music", musix[id], measure(samples, RENDER_CHANNELS, RENDER_RATE));
+        double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
+        printf("       %-22s median 50 ms %6.1f dB  above 3 kHz %6.1f dB\n", "", median,
+               brightnessDb(samples, RENDER_CHANNELS, RENDER_RATE, 3000.0));
+        if (id < MUSIC_TITLED)
+            musicMedian = std::max(musicMedian, median);
         snprintf(path, sizeof path, "%s/music_%02d_%s.wav", outDir, id, musix[id]);
         failed |= save(path, samples);
         stopMusic(module);
     }
     for (int id = 0; id < MUSIC_TITLED; id++)
         failed |= listenToJoin(id, outDir);
+    // Effects at the default 19 of 128 against the loudest tune's median level.
+    for (int id = 0; id < SFX_COUNT; id++)
+        printf("mix    %-22s loudest 50 ms at 19/128 %6.1f dB  %+5.1f dB over the music median %.1f dB\n",
+               snd_name[id], effectLoudest[id], effectLoudest[id] - musicMedian, musicMedian);
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
     closeArchives();

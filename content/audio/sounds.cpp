@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "content/audio/synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -10,11 +11,14 @@ namespace {
 
 constexpr int R = SFX_RATE;
 
-// Every effect is levelled to the same loudness of its loudest 50 ms, unless that
-// would push its peak past PEAK_LIMIT; short clicks then stay a little quieter.
+// Every effect is levelled to the same loudness of its loudest 50 ms. The game plays
+// effects at 19 of 128 over music at full volume, so they must be dense: a limiter
+// keeps the peaks under PEAK_LIMIT while the level is raised to TARGET_RMS.
 constexpr double LOUDNESS_WINDOW = 0.05;
-constexpr double TARGET_RMS = 0.16;
-constexpr float PEAK_LIMIT = 0.85f;
+constexpr double TARGET_RMS = 0.42;
+constexpr float PEAK_LIMIT = 0.87f;
+constexpr double LIMIT_LOOKAHEAD = 0.002;   // seconds the gain falls ahead of a peak
+constexpr double LIMIT_RELEASE = 0.02;      // seconds for the gain to recover
 
 // A tone whose pitch glides from hz0 to hz1 along a curve (1 linear, >1 late, <1 early),
 // shaped by the harmonic levels given.
@@ -254,14 +258,40 @@ Wave (*const makers[SFX_COUNT])() = {
     flowerGrow, eyeLong, eyeShort, eyesShort, jump, sleep, totem,
 };
 
+// Lowers the gain around every sample that would pass PEAK_LIMIT: at once and a
+// little ahead of the peak, recovering smoothly after it, so nothing is clipped.
+void limit(Wave& w)
+{
+    size_t n = w.size();
+    int ahead = static_cast<int>(LIMIT_LOOKAHEAD * R);
+    std::vector<float> need(n);
+    for (size_t i = 0; i < n; i++) {
+        float a = std::fabs(w[i]);
+        need[i] = a > PEAK_LIMIT ? PEAK_LIMIT / a : 1.0f;
+    }
+    float recover = static_cast<float>(1.0 - std::exp(-1.0 / (LIMIT_RELEASE * R)));
+    float gain = 1.0f;
+    for (size_t i = 0; i < n; i++) {
+        float wanted = 1.0f;
+        size_t from = i >= static_cast<size_t>(ahead) ? i - ahead : 0;
+        for (size_t j = from; j <= std::min(n - 1, i + ahead); j++)
+            wanted = std::min(wanted, need[j]);
+        gain = std::min(wanted, gain + (1.0f - gain) * recover);
+        w[i] = std::clamp(w[i] * gain, -PEAK_LIMIT, PEAK_LIMIT);
+    }
+}
+
+// Raises the effect until its loudest 50 ms reach TARGET_RMS, limiting its peaks.
 void level(Wave& w)
 {
-    double loud = loudestRms(w, R, LOUDNESS_WINDOW);
-    float gain = static_cast<float>(TARGET_RMS / loud);
-    float peak = peakOf(w) * gain;
-    if (peak > PEAK_LIMIT)
-        gain *= PEAK_LIMIT / peak;
-    scale(w, gain);
+    const Wave dry = w;
+    double gain = TARGET_RMS / loudestRms(dry, R, LOUDNESS_WINDOW);
+    for (int pass = 0; pass < 8; pass++) {
+        w = dry;
+        scale(w, static_cast<float>(gain));
+        limit(w);
+        gain *= TARGET_RMS / loudestRms(w, R, LOUDNESS_WINDOW);
+    }
 }
 
 }  // namespace

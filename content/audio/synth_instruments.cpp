@@ -37,6 +37,13 @@ constexpr InstrumentInfo infos[] = {
     {"flute",         60,      -1},
     {"bell",          72,      -1},
     {"brass",         60,      -1},
+    {"harp",          60,      -1},
+    {"kalimba",       60,      -1},
+    {"glockenspiel",  72,      -1},
+    {"strings",       60,      -1},
+    {"rim",           0,       MOD_NOTE_C2 + 12},
+    {"cowbell",       0,       MOD_NOTE_C2 + 12},
+    {"conga",         0,       MOD_NOTE_C2},
 };
 static_assert(std::size(infos) == INS_COUNT);
 
@@ -258,6 +265,37 @@ ModSample buildDrum(int instrument)
         envelope(w, c2, 0.001, 0.13);
         return drum(w);
     }
+    case INS_RIM: {
+        // A woody click: a ringing knock and a burst of bright noise.
+        Wave w = sweep(0.08, RATE_C3, 1900.0, 1650.0, 0.01);
+        envelope(w, c3, 0.0005, 0.012);
+        Wave snap = noise(0.03, RATE_C3, 53);
+        highpass(snap, 2500.0, c3);
+        envelope(snap, c3, 0.0003, 0.006);
+        mixInto(w, snap, 0, 0.8f);
+        return drum(w);
+    }
+    case INS_COWBELL: {
+        // Two square tones a sixth apart through a metal-like band.
+        constexpr float square[] = {1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f};
+        Wave w(static_cast<size_t>(0.3 * RATE_C3));
+        for (size_t i = 0; i < w.size(); i++) {
+            double t = i / RATE_C3;
+            w[i] = harmonics(562.0 * t, square, 7) + harmonics(845.0 * t, square, 7);
+        }
+        bandpass(w, 900.0, 2.5, c3);
+        envelope(w, c3, 0.001, 0.07);
+        return drum(w);
+    }
+    case INS_CONGA: {
+        // A skin that drops a little in pitch, with the slap of the hand.
+        Wave w = sweep(0.35, RATE_C2, 330.0, 255.0, 0.02);
+        envelope(w, c2, 0.001, 0.11);
+        Wave slap = noise(0.02, RATE_C2, 61);
+        envelope(slap, c2, 0.0005, 0.004);
+        mixInto(w, slap, 0, 0.5f);
+        return drum(w);
+    }
     default: {   // INS_SHAKER
         Wave w = noise(0.11, RATE_C3, 43);
         bandpass(w, 5000.0, 3.0, c3);
@@ -296,11 +334,25 @@ ModSample buildVoice(int instrument)
     case INS_LEAD_SQUARE:
         return buildTone({midi, 2, SHAPE_SQUARE, 0.25, {}, 12, 0.006, 0.3, 0.7, 0.3, 0.08, 0.14, 0.2, 0, 0});
     case INS_FLUTE:
-        return buildTone({midi, 2, SHAPE_TABLE, 0, {1.0f, 0.22f, 0.09f, 0.03f}, 8, 0.05, 0.3, 0.85, 0.3, 0, 0, 1, 0, 0});
+        return buildTone({midi, 2, SHAPE_TABLE, 0, {1.0f, 0.4f, 0.22f, 0.14f, 0.09f, 0.06f, 0.04f, 0.03f}, 8, 0.05, 0.3, 0.85, 0.3, 0, 0, 1, 0, 0});
     case INS_BELL: {
         constexpr Partial p[] = {{1.0, 1.0, 0.8}, {2.0, 0.45, 0.5}, {2.76, 0.35, 0.3}, {5.4, 0.2, 0.12}, {8.93, 0.1, 0.06}};
         return buildPartials(midi, p, 5, 1.6, 0.001);
     }
+    case INS_HARP:
+        // All a saw's harmonics at the pluck, darkening as it rings.
+        return buildTone({midi, 2, SHAPE_SAW, 0, {}, 40, 0.001, 0.45, 0.0, 1.3, 0.0, 0.3, 0.3, 0, 0});
+    case INS_KALIMBA: {
+        constexpr Partial p[] = {{1.0, 1.0, 0.55}, {5.92, 0.4, 0.07}, {2.0, 0.12, 0.25}, {11.1, 0.15, 0.025}};
+        return buildPartials(midi, p, 4, 1.1, 0.001);
+    }
+    case INS_GLOCK: {
+        constexpr Partial p[] = {{1.0, 1.0, 0.9}, {2.76, 0.5, 0.3}, {5.4, 0.4, 0.12}, {8.93, 0.3, 0.06}};
+        return buildPartials(midi, p, 4, 1.4, 0.0005);
+    }
+    case INS_STRINGS:
+        // A bright section: two detuned saws, bowed in, with nearly all their harmonics.
+        return buildTone({midi, 1, SHAPE_SAW, 0, {}, 40, 0.05, 0.6, 0.8, 0.4, 0.04, 0.04, 1, 2, 1.0});
     default:   // INS_BRASS
         return buildTone({midi, 2, SHAPE_SAW, 0, {}, 14, 0.04, 0.3, 0.75, 0.3, 0.6, 0.18, 0.06, 0, 0});
     }
@@ -312,6 +364,8 @@ constexpr int volumes[INS_COUNT] = {
     54, 60, 46,                   // basses
     34, 32, 30, 44, 50, 46,       // chord voices
     38, 44, 42, 38,               // leads
+    44, 50, 40, 30,               // harp, kalimba, glockenspiel, strings
+    38, 30, 48,                   // rim, cowbell, conga
 };
 
 std::unique_ptr<ModSample> bank[INS_COUNT];

@@ -9,6 +9,8 @@ enum Instrument {
     INS_BASS_PLUCK, INS_BASS_ROUND, INS_BASS_SYNTH,
     INS_PAD, INS_ORGAN, INS_CHIP, INS_PLUCK, INS_MARIMBA, INS_EPIANO,
     INS_LEAD_SQUARE, INS_FLUTE, INS_BELL, INS_BRASS,
+    INS_HARP, INS_KALIMBA, INS_GLOCK, INS_STRINGS,   // bright plucked, bell and string colours
+    INS_RIM, INS_COWBELL, INS_CONGA,                 // more percussion
     INS_COUNT
 };
 

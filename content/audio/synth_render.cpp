@@ -100,3 +100,47 @@ JoinStats measureJoin(const std::vector<int16_t>& samples, int channels, int rat
     j.dipDb = toDb(lowest / 32768.0) - toDb(reference / 32768.0);
     return j;
 }
+
+double brightnessDb(const std::vector<int16_t>& samples, int channels, int rate, double hz)
+{
+    // Two cascaded second-order Butterworth high-pass sections (bilinear transform).
+    double k = std::tan(3.14159265358979323846 * hz / rate);
+    double q[2] = {0.5411961, 1.3065630};   // the fourth-order Butterworth pole pair Qs, as 1/Q
+    double all = 0.0, high = 0.0;
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    size_t frames = samples.size() / channels;
+    for (size_t f = 0; f < frames; f++) {
+        double x = 0.0;
+        for (int c = 0; c < channels; c++)
+            x += samples[f * channels + c];
+        x /= channels;
+        all += x * x;
+        for (int s = 0; s < 2; s++) {
+            double norm = 1.0 / (1.0 + k * q[s] + k * k);
+            double y = norm * (x - 2.0 * x1[s] + x2[s]) - norm * (2.0 * (k * k - 1.0) * y1[s] + (1.0 - k * q[s] + k * k) * y2[s]);
+            x2[s] = x1[s];
+            x1[s] = x;
+            y2[s] = y1[s];
+            y1[s] = y;
+            x = y;
+        }
+        high += x * x;
+    }
+    return all > 0.0 ? 10.0 * std::log10(std::max(high, 1e-12) / all) : -120.0;
+}
+
+double medianLevelDb(const std::vector<int16_t>& samples, int channels, int rate, double window)
+{
+    size_t n = static_cast<size_t>(window * rate) * channels;
+    std::vector<double> levels;
+    for (size_t at = 0; n > 0 && at + n <= samples.size(); at += n) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + n; i++)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        levels.push_back(toDb(std::sqrt(sum / n) / 32768.0));
+    }
+    if (levels.empty())
+        return -120.0;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}

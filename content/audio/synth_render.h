@@ -32,4 +32,10 @@ struct JoinStats {
     double dipDb;
 };
 JoinStats measureJoin(const std::vector<int16_t>& samples, int channels, int rate, long joinFrame);
+// How bright a render is: the level above hz (a fourth-order Butterworth high-pass of
+// the mono mix) against the whole, in dB.
+double brightnessDb(const std::vector<int16_t>& samples, int channels, int rate, double hz);
+// The median of the levels of successive windows of the given length, in dB below
+// full scale: how loud music sounds most of the time.
+double medianLevelDb(const std::vector<int16_t>& samples, int channels, int rate, double window);
 RenderStats measure(const std::vector<int16_t>& samples, int channels, int rate);

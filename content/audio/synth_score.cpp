@@ -46,6 +46,10 @@ constexpr DrumHit drumHits[] = {
     {'t',     INS_TOM,     -5,   -1},
     {'T',     INS_TOM,      0,   -1},
     {'u',     INS_TOM,      5,   -1},
+    {'r',     INS_RIM,      0,   -1},
+    {'b',     INS_COWBELL,  0,   -1},
+    {'g',     INS_CONGA,   -5,   -1},
+    {'G',     INS_CONGA,    4,   -1},
 };
 
 struct Chord {
@@ -59,6 +63,13 @@ struct MelodyRow {
     int kind = MEL_NONE;
     int midi = 0;
 };
+
+// All music sits this far below the instruments' own volumes, in percent, so that
+// the effects, which the game mixes at 19 of 128, are heard over it.
+constexpr int MUSIC_MIX_PERCENT = 56;
+
+// The percentage a song's volumes are scaled by: its own level, then the mix.
+int songLevel(const SongScore& score) { return score.level * MUSIC_MIX_PERCENT / 100; }
 
 struct Composer {
     const SongScore& score;
@@ -106,7 +117,7 @@ struct Composer {
         cell.note = isNote ? midiOrNote : instrumentNote(instrument, midiOrNote);
         if (volume >= 0) {
             cell.effect = FX_VOLUME;
-            cell.param = (volume * score.level + 50) / 100;
+            cell.param = (volume * songLevel(score) + 50) / 100;
         }
     }
 
@@ -403,7 +414,7 @@ struct Composer {
         };
         int span = rows - 1 - from;
         for (const Voice& v : voices) {
-            int start = (v.volume * score.level + 50) / 100;
+            int start = (v.volume * songLevel(score) + 50) / 100;
             put(from, v.ch, v.instrument, v.midi, false, -1);
             // The last row's effect column on the drum channel is left for the break.
             for (int r = 0; r <= span - (v.ch == CH_DRUMS ? 1 : 0); r++) {
@@ -435,7 +446,7 @@ ModSong composeSong(const SongScore& score)
     for (int i = 0; i < INS_COUNT; i++)
         if (used[i]) {
             song.samples[next] = instrumentSample(i);
-            int volume = (song.samples[next].volume * score.level + 50) / 100;
+            int volume = (song.samples[next].volume * songLevel(score) + 50) / 100;
             song.samples[next].volume = volume < 64 ? volume : 64;
             slots[i] = ++next;
         }

@@ -16,7 +16,7 @@
 //           eighth into two sixteenths. "|" between tokens is ignored.
 //   drums   sixteen characters, repeated in every bar: K kick, k soft kick, S snare,
 //           s ghost snare, h hat, H loud hat, o open hat, c clap, x shaker, t T u low,
-//           middle and high tom, "." nothing. fill replaces the fourth bar.
+//           middle and high tom, r rim, b cowbell, g G low and high conga, "." nothing. fill replaces the fourth bar.
 //   bass    sixteen characters, repeated in every bar: 1 root, 3 third, 5 fifth,
 //           7 seventh, 8 octave, a a half step below the next bar's root, "." hold,
 //           "-" silence.

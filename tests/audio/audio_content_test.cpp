@@ -127,6 +127,42 @@ TEST_F(AudioContent, EffectsAreShortLevelledMonoWavs)
         EXPECT_NEAR(loudness[id], median, SFX_LOUDNESS_SPREAD_DB) << snd_name[id] << " stands out";
 }
 
+// At the game's default volumes (music 128, effects 19 of 128 on the mixer) every
+// effect must be heard over every tune: its loudest 50 ms, as mixed, at least as loud
+// as the music is most of the time (its median 50 ms level). Neither clips, alone or
+// on top of each other.
+TEST_F(AudioContent, EffectsAreHeardOverTheMusicAtDefaultVolumes)
+{
+    constexpr int DEFAULT_EFFECT_VOLUME = 19;   // 15 % of 128
+    const double mixDb = 20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
+    double musicMedian = -120.0, musicPeak = -120.0;
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
+        stopMusic(module);
+        double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
+        RenderStats s = measure(samples, RENDER_CHANNELS, RENDER_RATE);
+        printf("  %-16s median 50 ms %6.1f dB  peak %6.1f dB\n", musix[id], median, s.peakDb);
+        EXPECT_EQ(s.clipped, 0) << musix[id];
+        musicMedian = std::max(musicMedian, median);
+        musicPeak = std::max(musicPeak, s.peakDb);
+    }
+    for (int id = 0; id < SFX_COUNT; id++) {
+        SCOPED_TRACE(snd_name[id]);
+        WavInfo wav = parseWav(member(ARCHIVE_SOUND, snd_name[id], "wav"));
+        Wave w(wav.samples.size());
+        for (size_t i = 0; i < w.size(); i++)
+            w[i] = wav.samples[i] / 32768.0f;
+        double heard = 20.0 * std::log10(std::max(loudestRms(w, SFX_RATE, 0.05), 1e-6)) + mixDb;
+        double peak = std::pow(10.0, musicPeak / 20.0) + peakOf(w) * DEFAULT_EFFECT_VOLUME / 128.0;
+        printf("  %-18s loudest 50 ms as mixed %6.1f dB, %+5.1f dB over the loudest tune's median\n", snd_name[id],
+               heard, heard - musicMedian);
+        EXPECT_GE(heard, musicMedian);
+        EXPECT_LT(peak, 1.0) << "the mix of the loudest music and this effect clips";
+    }
+}
+
 // What a ProTracker file's header says, checked against its size.
 struct ModHeader {
     int songLength = 0;
@@ -260,6 +296,40 @@ TEST_F(AudioContent, FanfareAndJingleEndOnARingingChord)
         }
         EXPECT_LE(levels.back(), levels[ring] - END_BELOW_DB);
     }
+}
+
+// The tunes differ in timbre as well as tempo and key, and none sounds dull: each
+// plays its own set of instruments, the bank's plucked, bell, string and percussion
+// colours are all heard, and every tune has a fair share of its sound above 3 kHz.
+TEST_F(AudioContent, TunesHaveTheirOwnColoursAndBrightness)
+{
+    constexpr double MIN_ABOVE_3K_DB = -23.0;
+    const char* colours[] = {"harp", "kalimba", "glockenspiel", "strings", "rim", "cowbell", "conga"};
+    std::set<std::set<std::string>> bankSets;
+    std::set<std::string> heard;
+    for (int id = 0; id < MUSIC_TITLED; id++) {
+        SCOPED_TRACE(musix[id]);
+        Bytes b = member(ARCHIVE_MUSIC, musix[id], "mod");
+        std::set<std::string> names;
+        for (int slot = 0; slot < MOD_SAMPLES; slot++) {
+            std::string name(b.begin() + 20 + slot * 30, b.begin() + 20 + slot * 30 + 22);
+            name = name.substr(0, name.find('\0'));
+            if (!name.empty())
+                names.insert(name);
+        }
+        EXPECT_TRUE(bankSets.insert(names).second) << "another tune plays the same instruments";
+        heard.insert(names.begin(), names.end());
+
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, -1, 30.0);
+        stopMusic(module);
+        double bright = brightnessDb(samples, RENDER_CHANNELS, RENDER_RATE, 3000.0);
+        printf("  %-16s above 3 kHz %6.1f dB  %zu instruments\n", musix[id], bright, names.size());
+        EXPECT_GE(bright, MIN_ABOVE_3K_DB);
+    }
+    for (const char* colour : colours)
+        EXPECT_TRUE(heard.count(colour)) << colour << " is in no tune";
 }
 
 // The playing order of a module as stretches of pattern data with their lengths.
