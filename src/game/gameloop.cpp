@@ -39,6 +39,7 @@ int autoStep = 0;
 int restartRequested = 0;
 int musicChanging = 0;
 ModPlugFile* gameMusic = nullptr;
+const char* activeScreen = "";
 
 namespace {
 
@@ -306,6 +307,7 @@ void idleScene()
 // Runs one attempt at level until it is solved, lost or left.
 AttemptEnd playAttempt(int level)
 {
+    ScreenName name("play");
     startAttempt(level);
     for (;;) {
         if (musicChanging) {

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+int tallyPhase = 0;
+
 namespace {
 
 constexpr int TEXT_TIME_UP = 44, TEXT_NO_MOVE_LEFT = 45, TEXT_ALL_GONE = 46;
@@ -90,8 +92,10 @@ int bonusAt(int p, int seconds, int moves)
 
 void runTally(Tally& t, int level, int seconds, int moves)
 {
+    ScreenName name("tally");
     initFPS();
     while (t.phase < TALLY_END_PHASE) {
+        tallyPhase = t.phase;
         checkInput();
         if (done)
             escape = 1;
@@ -148,8 +152,9 @@ void newSpriteSets()
 }
 
 // A modal screen over the dimmed game until a key is typed; lines of text in the middle.
-void waitOnScreen(int level, const char* title, int titleY, const char* hint, int hintY, SDL_Surface* picture)
+void waitOnScreen(const char* screenName, int level, const char* title, int titleY, const char* hint, int hintY, SDL_Surface* picture)
 {
+    ScreenName name(screenName);
     initFPS();
     for (;;) {
         doLionAnim();
@@ -183,6 +188,7 @@ const char* loseReason()
 // CONTINUE?: INPUT_LEFT to go on, INPUT_RIGHT to end; a click counts by its half.
 int askContinue()
 {
+    ScreenName name("continue");
     initFPS();
     for (;;) {
         checkInput();
@@ -214,7 +220,7 @@ int gameOver(int level, int keyHeld)
     char line[LINE_SIZE];
     snprintf(line, sizeof line, "%s: %d", getText(TEXT_SCORE), score);
     lastKeyTyped = 0;
-    waitOnScreen(level, line, 160, getText(TEXT_HIT_KEY), 192, gameover);
+    waitOnScreen("gameover", level, line, 160, getText(TEXT_HIT_KEY), 192, gameover);
     waitRelease();
     hsRank = checkHiscore();
     int choice = done ? INPUT_RIGHT : askContinue();
@@ -284,7 +290,7 @@ int attemptLost(int level)
     if (keyHeld)
         waitRelease();
     lastKeyTyped = 0;
-    waitOnScreen(level, loseReason(), 112, getText(TEXT_HIT_KEY), 136, nullptr);
+    waitOnScreen("lose", level, loseReason(), 112, getText(TEXT_HIT_KEY), 136, nullptr);
     waitRelease();
     if (done)
         return 0;

@@ -5,6 +5,8 @@
 constexpr int TALLY_END_PHASE = 360;
 constexpr int MOVE_BONUS_PERFECT = 200;
 
+extern int tallyPhase;   // the tally's phase this tick: lines show from 30, 60 and 90
+
 // The tally after a solved level; saves the next stage and moves *level to it. 1 when the
 // game goes on there, 0 when it ends (last stage solved, or the player left).
 int levelSolved(int* level);

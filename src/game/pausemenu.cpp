@@ -136,6 +136,7 @@ void pauseEnabledItems(int items[PAUSE_ITEMS])
 
 void pauseMenu(int level)
 {
+    ScreenName name("pause");
     pauseEnabledItems(enabled);
     top = pauseTitle->h + 16;
     selection = PAUSE_BACK;

@@ -117,6 +117,7 @@ void drawEditor(const Editor& e)
 
 Outcome edit(Editor& e)
 {
+    ScreenName name("name");
     initFPS();
     for (;;) {
         if (e.delay > 0) {

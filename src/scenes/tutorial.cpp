@@ -5,6 +5,7 @@
 #include "app/translation.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "game/gameloop.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
@@ -60,6 +61,7 @@ void drawEnding(SDL_Surface* picture, const Butterfly& b)
 
 void tutorialScreen(int offset0, int offset1)
 {
+    ScreenName name("tutorial");
     SDL_Surface* hippo = loadGFX("hippo", 1, 255, 0, 255);
     initFPS();
     int drawn = 0;
@@ -87,6 +89,7 @@ void tutorialScreen(int offset0, int offset1)
 
 void congratScreen()
 {
+    ScreenName name("ending");
     SDL_Surface* picture = loadGFX("creditsend", 0, 0, 0, 0);
     ModPlugFile* music = loadMusic(MUSIC_TITLE);
     MP_FadeInMusic(music, -1, 300);

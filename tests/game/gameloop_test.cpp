@@ -15,6 +15,7 @@
 #include "scenes/sprites.h"
 #include "store/hiscores.h"
 #include "support/harness.h"
+#include "support/gameworld.h"
 #include "support/player.h"
 #include "support/tempdir.h"
 
@@ -27,66 +28,14 @@
 
 namespace {
 
-class GameWorld;
-const TempWorkDir* workDir;
-
-// The whole game world of one test program: display, audio, archives, pictures, levels,
-// strips and effects, in a scratch folder so saved files never touch the run folder.
-class GameWorld : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        dir = std::make_unique<TempWorkDir>("gameloop_test");
-        workDir = dir.get();
-        for (const char* f : {"data/gfx.qma", "data/music.qma", "data/sound.qma", "data/levels.bin", "test.bin"})
-            dir->linkFromRun(f);
-        openHeadlessVideo(16, 0);
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
-        MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024);
-        Mix_AllocateChannels(16);
-        openArchives();
-        loadSpriteFont();
-        loadSharedPictures();
-        resetDefaultControls();
-        loadLevels();
-        loadHiscores(0);
-        initStuff();
-    }
-    void TearDown() override
-    {
-        freeStrips();
-        freeSharedPictures();
-        destroyFonts();
-        for (int id = 0; id < SFX_COUNT; id++)
-            freeSFX(id);
-        freeLevels();
-        closeArchives();
-        Mix_CloseAudio();
-        closeHeadlessVideo();
-        dir.reset();
-    }
-
-private:
-    std::unique_ptr<TempWorkDir> dir;
-};
-
-const auto* world = ::testing::AddGlobalTestEnvironment(new GameWorld);
-
-// What the title menu clears before each game.
-void freshGame()
-{
-    done = 0;
-    escape = 0;
-    paused = 0;
-    lastKey = lastKeyTyped = 0;
-}
+const GameWorld* world = static_cast<GameWorld*>(
+    ::testing::AddGlobalTestEnvironment(new GameWorld("gameloop_test")));
 
 class GameLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
         freshGame();
-        remove("savegame.dat");
         curMusic = 0;
         lastKey = lastKeyTyped = 0;
         memset(sfxPlays, 0, sizeof sfxPlays);
@@ -105,30 +54,6 @@ std::vector<std::pair<int, int>> solutionOf(int level)
     for (int s = 0; s < countSolutionSteps(record); s++)
         steps.push_back({record[LEVEL_BOARD_BYTES + 2 * s], record[LEVEL_BOARD_BYTES + 2 * s + 1]});
     return steps;
-}
-
-bool boardBusy()
-{
-    return curTrans || curMove || curAction;
-}
-
-// Moves the cursor one cell toward (column, row) with the arrow keys, or picks there.
-// True when it picked.
-bool stepToward(int column, int row)
-{
-    if (cursorX < column)
-        typeKey(SDLK_RIGHT);
-    else if (cursorX > column)
-        typeKey(SDLK_LEFT);
-    else if (cursorY < row)
-        typeKey(SDLK_DOWN);
-    else if (cursorY > row)
-        typeKey(SDLK_UP);
-    else {
-        typeKey(SDLK_LCTRL);
-        return true;
-    }
-    return false;
 }
 
 // Plays level's stored solution with the keys, then closes the window once the next
@@ -154,7 +79,7 @@ struct SolvingPlayer {
             sawTally = true;
             scoreBeforeTally = score;
         }
-        if (paused || autoResolving || boardBusy() || next >= steps.size())
+        if (paused || autoResolving || !boardIdle() || next >= steps.size())
             return;
         if (stepToward(steps[next].first, steps[next].second))
             next++;
@@ -468,7 +393,7 @@ TEST_F(GameLoop, TheTestLevelHasNoReplayAndNeverWritesTheSavedStage)
     boards[9 * LEVEL_ROW_BYTES + 3] = 2;
     boards[9 * LEVEL_ROW_BYTES + LEVEL_TARGET_OFFSET + 3] = 2;
     remove("test.bin");
-    workDir->write("test.bin", boards, sizeof boards);
+    world->dir().write("test.bin", boards, sizeof boards);
     setCheatName(2, CHEAT_EASY);
     saveGame(5);
     int polls = 0, replaying = 0;
@@ -482,7 +407,7 @@ TEST_F(GameLoop, TheTestLevelHasNoReplayAndNeverWritesTheSavedStage)
     run(TEST_LEVEL, 0, 0);
     stopPlayer();
     remove("test.bin");
-    workDir->linkFromRun("test.bin");
+    world->dir().linkFromRun("test.bin");
     EXPECT_EQ(replaying, 0);
     EXPECT_EQ(currentSource, levels);
     EXPECT_EQ(loadGame(), 5);
