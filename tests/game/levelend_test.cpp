@@ -57,9 +57,7 @@ struct Snapshots {
             current = activeScreen;
             since = playerPolls();
         }
-        // The tally dims the screen once the lion's cheer is over.
-        long wait = current == "tally" ? 200 : 40;
-        if (!current.empty() && !taken.count(current) && playerPolls() - since == wait) {
+        if (!current.empty() && !taken.count(current) && playerPolls() - since == 40) {
             taken.insert(current);
             saveSnapshot(prefix + current + "_320x240");
         }
@@ -88,6 +86,8 @@ TEST_F(LevelEnd, TheTallyAddsEveryBonusEvenWhenSkippedOnTheTickALineIsDue)
             // once more onto the move line, and once more to end the tally.
             const int at[] = {30, 61, 91};
             if (presses < 3 && tallyPhase == at[presses]) {
+                if (presses == 2)
+                    saveSnapshot("levelend_tally_lines_320x240");   // every line shown
                 typeKey(SDLK_LCTRL);
                 presses++;
 
@@ -103,7 +103,6 @@ TEST_F(LevelEnd, TheTallyAddsEveryBonusEvenWhenSkippedOnTheTickALineIsDue)
     EXPECT_EQ(moveBonusSeen, MOVE_BONUS_PERFECT);
     EXPECT_EQ(score - scoreAtTally, seconds + lifeBonus + moveBonusSeen);
     EXPECT_EQ(loadGame(), level + 1);
-    EXPECT_TRUE(snaps.taken.count("tally"));
 }
 
 TEST_F(LevelEnd, LosingEveryLifeLeadsToGameOverAndContinueRestartsTheStage)
