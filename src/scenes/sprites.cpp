@@ -67,6 +67,10 @@ Strip initBlocks(const char* name, int cellW, int cellH, int keyed)
             blitSurface(picture, &from, cell, &to);
             if (keyed)
                 setColorKey(cell);
+            // Run-length coding turns a keyed blit into a few row copies instead of a test
+            // per pixel; frames are drawn every frame and never written after this.
+            if (cell->flags & SDL_SRCCOLORKEY)
+                SDL_SetColorKey(cell, SDL_SRCCOLORKEY | SDL_RLEACCEL, cell->format->colorkey);
             strip[row * columns + column] = cell;
         }
     }
