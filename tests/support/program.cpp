@@ -8,6 +8,7 @@
 #include "support/harness.h"
 #include "support/player.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -54,7 +55,7 @@ Script& Script::click(const char* page, int x, int y, int settle)
 Script& Script::toTitle()
 {
     return then("reach the title menu", [] { return on("menu"); }, nullptr,
-                [] { typeKey(SDLK_LCTRL); });
+                [] { typeKey(SDLKey(JUMP_KEY)); });   // the action key, whatever it is now
 }
 
 Script& Script::watch(std::function<void()> look)
@@ -118,6 +119,19 @@ std::string ScratchFolder::read(const std::string& file) const
     return text.str();
 }
 
+void ScratchFolder::remove(const std::string& file) const
+{
+    ::remove(path(file).c_str());
+}
+
+Script& toOptions(Script& script)
+{
+    return script.toTitle()
+        .key("menu", SDLK_LEFT)
+        .key("menu", SDLK_UP)
+        .key("menu", SDLK_RETURN);
+}
+
 int runProgram(Script& script, const std::vector<std::string>& switches)
 {
     useDummyDrivers();
@@ -126,6 +140,8 @@ int runProgram(Script& script, const std::vector<std::string>& switches)
     bpp = 16;
     lastKey = lastKeyTyped = 0;
     waitForRelease = 0;
+    _mus_volume_100_ = 100;   // the built-in volumes, as in a fresh process
+    _sfx_volume_100_ = 15;
     activeScreen = "";
     currentScreen = 0;   // the splash screens run again in every run
     std::vector<std::string> words = {"zestrel"};

@@ -60,10 +60,15 @@ public:
     std::string path(const std::string& file) const { return dir.path() + "/" + file; }
     bool exists(const std::string& file) const;
     std::string read(const std::string& file) const;
+    void write(const std::string& file, const std::string& bytes) const { dir.write(file, bytes); }
+    void remove(const std::string& file) const;
 
 private:
     TempWorkDir dir;
 };
+
+// Script steps that open the options page from the title menu (EXIT, up to OPTIONS, start).
+Script& toOptions(Script& script);
 
 // gameMain with the switches, the script as the player, in the current folder; the exit
 // status. The input state left by an earlier run is cleared first.
