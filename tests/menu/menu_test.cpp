@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "app/startup.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "game/gameloop.h"
@@ -12,6 +13,7 @@
 #include "support/player.h"
 #include "support/program.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -35,11 +37,15 @@ TEST(TitleMenu, SplashScreensThenTheTitleWithTheCreditsMoving)
     std::set<int> splashSeen;
     int firstIdx = -1, secondIdx = -1, firstDx = -1, secondDx = -1;
     const char* lastActive = "";
+    int maxLayer[3] = {-100000, -100000, -100000};
     Script s;
     s.watch([&] {
          if (!on("menu"))
              splashSeen.insert(currentScreen);
          lastActive = activeScreen;
+         // Each layer's counter wraps at twice the layer's width.
+         for (int k = 0; k < 3; k++)
+             maxLayer[k] = std::max(maxLayer[k], layerCounter[k] - 2 * menubkg[k]->w);
      })
         .toTitle()
         // The credits line opens with 41 spaces; by tick 770 its text is on the strip.
@@ -59,6 +65,13 @@ TEST(TitleMenu, SplashScreensThenTheTitleWithTheCreditsMoving)
             EXPECT_EQ(workflow, MENU_NEW_GAME);
             saveSnapshot("menu_list_320x240");
             typeKey(SDLK_UP);   // wraps to EXIT
+            // The last character's last phase: the next tick starts the text over.
+            scrollidx = scrollmax - 1;
+            scrolldx = SCROLL_PHASES - 1;
+        })
+        .then("a few ticks later", [] { return true; }, [] {
+            EXPECT_EQ(scrollidx, 0);
+            EXPECT_LT(scrolldx, 8);
         })
         .at("menu", [] {
             EXPECT_EQ(workflow, MENU_EXIT);
@@ -71,6 +84,8 @@ TEST(TitleMenu, SplashScreensThenTheTitleWithTheCreditsMoving)
     EXPECT_EQ(secondIdx * 16 + secondDx - (firstIdx * 16 + firstDx), 20);
     EXPECT_GT(firstIdx, 41);
     EXPECT_STREQ(lastActive, "menu");
+    for (int k = 0; k < 3; k++)
+        EXPECT_LT(maxLayer[k], 0) << k;
 }
 
 TEST(TitleMenu, KeysMoveAroundTheListWithOneSoundEach)
