@@ -22,7 +22,8 @@ void runStartupScreens()
         s.init();
         initFPS();
         for (;;) {
-            if (s.update())
+            // A close request ends every screen at once; the menu is then skipped.
+            if (s.update() || done)
                 break;
             if (controlFPS()) {
                 s.render(screen);

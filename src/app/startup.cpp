@@ -10,10 +10,13 @@
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "menu/menu.h"
 #include "scenes/sprites.h"
+#include "store/config.h"
 #include "store/hiscores.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -95,6 +98,7 @@ void startUp()
         error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
     gfxPrepareBlackScreen();
+    prepareScrollBack();
     openJoystick();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         error("SDL_Init", SDL_GetError());
@@ -107,6 +111,7 @@ void startUp()
     loadSpriteFont();
     loadSharedPictures();
     resetDefaultControls();
+    loadConfig();   // the file overrides the defaults
     _mus_volume_ = mixerVolume(_mus_volume_100_);
     _sfx_volume_ = mixerVolume(_sfx_volume_100_);
     Mix_Volume(-1, _sfx_volume_);
@@ -188,8 +193,12 @@ int mixerVolume(int percent)
 int gameMain(int argc, char** argv)
 {
     int testMode = 0;
-    if (parseCommandLine(argc, argv, &testMode))
+    getConfigFolder();
+    if (parseCommandLine(argc, argv, &testMode)) {
+        free(configFolder);
+        configFolder = nullptr;
         return 0;
+    }
     startUp();
     done = 0;
     if (testMode) {
@@ -198,6 +207,10 @@ int gameMain(int argc, char** argv)
         run(TEST_LEVEL, 0, 0);
     } else {
         runStartupScreens();
+        loadHiscores(0);
+        // A window closed during the splash screens skips the menu.
+        if (!done)
+            menu();
     }
     return exitGame();
 }
@@ -215,6 +228,14 @@ int exitGame()
     freeLevels();
     closeArchives();
     gfxFreeBlackScreen();
+    freeScrollBack();
+    // The back buffer of a scaled display is a surface of its own; a window's is not.
+    if (fscreen && screen && screen != fscreen)
+        SDL_FreeSurface(screen);
+    screen = nullptr;
+    fscreen = nullptr;
+    free(configFolder);
+    configFolder = nullptr;
     Mix_CloseAudio();
     SDL_Quit();
     return 0;

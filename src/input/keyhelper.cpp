@@ -229,6 +229,9 @@ void waitKeyUp()
         for (;;) {
             sysDelay(10);
             sysPumpEvents();
+            // A close request ends the wait even with a button stuck down.
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0)
+                break;
             int buttons = SDL_JoystickNumButtons(joystick);
             if (buttons <= 0)
                 break;
@@ -244,6 +247,8 @@ void waitKeyUp()
     }
     SDL_Event event;
     while (sysPollEvent(&event)) {
+        if (event.type == SDL_QUIT)
+            done = 1;   // the input is dropped, a close request is not
     }
     lastJButton = -1;
     lastKeySym = 0;

@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "game/gameloop.h"
 #include "gfx/gfx_sdl.h"
+#include "menu/menu.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -119,6 +120,7 @@ void freeStrips()
 void initStuff()
 {
     resetGameFlags();
+    resetScroller();
     for (const StripRow& s : strips)
         *s.slot = initBlocks(s.name, s.cellW, s.cellH, s.keyed);
     loadSFX();
