@@ -14,10 +14,10 @@ const Screen screens[] = {
 };
 int currentScreen;
 
-void runStartupScreens()
+void runStartupScreens(const Screen* table)
 {
-    while (screens[currentScreen].name) {
-        const Screen& s = screens[currentScreen];
+    while (table[currentScreen].name) {
+        const Screen& s = table[currentScreen];
         lastKeyTyped = 0;   // a key pressed earlier must not end the screen at once
         s.init();
         initFPS();

@@ -176,7 +176,7 @@ int gameMain(int argc, char** argv)
     startUp();
     done = 0;
     if (!testMode)
-        runStartupScreens();
+        runStartupScreens(screens);
     return exitGame();
 }
 
