@@ -14,23 +14,33 @@ const Screen screens[] = {
 };
 int currentScreen;
 
+namespace {
+
+// One screen as a tick loop. A close request (done) ends it before its next tick; a
+// screen reached with done already set gets its init and shutdown and no tick at all.
+void runScreen(const Screen& s)
+{
+    lastKeyTyped = 0;   // a key pressed earlier must not end the screen at once
+    s.init();
+    initFPS();
+    while (!done) {
+        if (s.update())
+            break;
+        if (controlFPS()) {
+            s.render(screen);
+            flipScreen();
+        }
+        checkInput();
+    }
+    s.shutdown();
+}
+
+}  // namespace
+
 void runStartupScreens(const Screen* table)
 {
     while (table[currentScreen].name) {
-        const Screen& s = table[currentScreen];
-        lastKeyTyped = 0;   // a key pressed earlier must not end the screen at once
-        s.init();
-        initFPS();
-        for (;;) {
-            if (s.update())
-                break;
-            if (controlFPS()) {
-                s.render(screen);
-                flipScreen();
-            }
-            checkInput();
-        }
-        s.shutdown();
+        runScreen(table[currentScreen]);
         currentScreen++;
     }
 }

@@ -116,4 +116,31 @@ TEST_F(Sequence, RunsEachScreenOfTheTableInOrder)
     EXPECT_EQ(sysTicks() - START, 3u * 17) << "paced at 60 ticks a second";
 }
 
+// A close request (done, raised by the input poll) ends the running screen at its next
+// tick; the screens after it still get their init and shutdown but never a tick.
+TEST_F(Sequence, AQuitEndsTheRunningScreenAtItsNextTickAndSkipsTheRest)
+{
+    const uint32_t quitAt = 100;
+    run({{quitAt, quitEvent()}});
+    EXPECT_EQ(done, 1);
+    EXPECT_GT(stubs[0].updates, 1);
+    EXPECT_EQ(stubs[0].doneSeenByUpdate, 0) << "no tick runs once the quit was polled";
+    EXPECT_EQ(stubs[1].updates, 0);
+    EXPECT_EQ(stubs[1].renders, 0);
+    ASSERT_GE(calls.size(), 3u);
+    const std::vector<std::string> tail(calls.end() - 3, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"a.shutdown", "b.init", "b.shutdown"}));
+    EXPECT_EQ(currentScreen, 2);
+    EXPECT_LE(sysTicks() - START, quitAt + 17) << "nothing waits after the quit";
+}
+
+TEST_F(Sequence, AQuitRaisedBeforehandRunsNoTickAtAll)
+{
+    done = 1;
+    run({});
+    const std::vector<std::string> expected = {"a.init", "a.shutdown", "b.init", "b.shutdown"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(sysTicks(), START);
+}
+
 }  // namespace
