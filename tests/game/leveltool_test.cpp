@@ -65,6 +65,17 @@ Grid randomBoard(std::mt19937& rng, int columns, int maxHeight, int maxValue)
     return g;
 }
 
+// A board with gaps: each cell of the first columns holds a fruit by chance, so fruits float.
+Grid gappedBoard(std::mt19937& rng, int columns, int maxValue)
+{
+    Grid g{};
+    for (int c = 0; c < columns; c++)
+        for (int r = BOARD_ROWS - 5; r < BOARD_ROWS; r++)
+            if (rng() % 2)
+                g[size_t(r)][size_t(c)] = uint8_t(1 + rng() % unsigned(maxValue));
+    return g;
+}
+
 // Picks on fruit, chosen one after another on the compact board so each is legal there.
 std::vector<Pick> randomPicks(std::mt19937& rng, const Grid& start, int count)
 {
@@ -313,7 +324,9 @@ TEST_F(LevelTool, CompactBoardEndsWhereTheGameCodeSettles)
     std::mt19937 rng(20240611);
     for (int round = 0; round < 150; round++) {
         SCOPED_TRACE(round);
-        Grid start = randomBoard(rng, BOARD_COLS, BOARD_ROWS, FRUIT_KINDS);
+        // Every third start has gaps, which the first pick fills.
+        Grid start = round % 3 == 2 ? gappedBoard(rng, BOARD_COLS, FRUIT_KINDS)
+                                    : randomBoard(rng, BOARD_COLS, BOARD_ROWS, FRUIT_KINDS);
         std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 8);
         if (picks.empty())
             continue;
@@ -365,6 +378,78 @@ TEST_F(LevelTool, SolverFindsTheSameShortestLengthAsAnExhaustiveSearch)
         EXPECT_EQ(settlePicks(start, result.picks, &legal), target);
         EXPECT_TRUE(legal);
     }
+}
+
+// Length of the shortest pick sequence from start to target, trying every sequence of up to
+// maxDepth picks breadth first; -1 when there is none.
+int exhaustiveShortest(const Grid& start, const Grid& target, int maxDepth)
+{
+    std::vector<std::vector<Pick>> layer = {{}};
+    for (int depth = 1; depth <= maxDepth; depth++) {
+        std::vector<std::vector<Pick>> next;
+        for (const std::vector<Pick>& seq : layer) {
+            Grid g = settlePicks(start, seq, nullptr);
+            for (int r = 0; r < BOARD_ROWS; r++)
+                for (int c = 0; c < BOARD_COLS; c++) {
+                    if (!g[size_t(r)][size_t(c)])
+                        continue;
+                    std::vector<Pick> longer = seq;
+                    longer.push_back({c, r});
+                    if (settlePicks(start, longer, nullptr) == target)
+                        return depth;
+                    next.push_back(longer);
+                }
+        }
+        layer.swap(next);
+    }
+    return -1;
+}
+
+TEST_F(LevelTool, SolverMatchesAnExhaustiveSearchOnGappedStartBoards)
+{
+    // The first pick fills the gaps of every column, so it does not commute with later picks
+    // however far apart they are.
+    std::mt19937 rng(4711);
+    int tried = 0;
+    for (int round = 0; round < 150; round++) {
+        SCOPED_TRACE(round);
+        Grid start = gappedBoard(rng, 8, 4);
+        std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 3);
+        if (picks.empty())
+            continue;
+        Grid target = settlePicks(start, picks, nullptr);
+        if (target == start)
+            continue;
+        int shortest = exhaustiveShortest(start, target, 3);
+        ASSERT_GT(shortest, 0);
+        EXPECT_LE(picksLowerBound(start, target), shortest) << "the bound never overestimates";
+        SolveResult below = solveShortest(start, target, shortest - 1, 10000000);
+        EXPECT_EQ(below.status, SOLVE_NONE);
+        SolveResult found = solveShortest(start, target, 3, 10000000);
+        ASSERT_EQ(found.status, SOLVE_FOUND) << "no solution claimed, exhaustive search found " << shortest;
+        EXPECT_EQ(int(found.picks.size()), shortest);
+        EXPECT_EQ(found.provenAbove, shortest - 1);
+        EXPECT_EQ(settlePicks(start, found.picks, nullptr), target);
+        tried++;
+    }
+    EXPECT_GT(tried, 100);
+
+    // The level tool on a gapped level whose two picks must come in this order.
+    std::string text = "level 1\n.......2 ........\n";
+    for (int r = 1; r < 9; r++)
+        text += "........ ........\n";
+    text += "1......3 .......3\nsolution 7,0 0,9\n";
+    std::string txt = scratchPath("gapped_order.txt"), bin = scratchPath("gapped_order.bin");
+    ASSERT_EQ(writeBytes(txt, Bytes(text.begin(), text.end())), 0);
+    int status = -1;
+    runTool("encode " + txt + " " + bin, &status);
+    ASSERT_EQ(status, 0);
+    std::string out = runTool("solve " + bin + " 1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("shortest: 2 picks: 7,0 0,9"), std::string::npos) << out;
+    EXPECT_NE(out.find("replayed in the game code: solves the level"), std::string::npos) << out;
+    out = runTool("stats " + bin, &status);
+    EXPECT_NE(out.find("proven shortest: 1 of 1 levels"), std::string::npos) << out;
 }
 
 TEST_F(LevelTool, SolverConfirmsStoredSolutionsOfTheSet)
