@@ -160,19 +160,46 @@ TEST_P(BrokenCopy, VerifyNamesTheBrokenLevelAndFails)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenCopy, ::testing::ValuesIn(breakages));
 
-TEST_F(LevelTool, OneScrambledByteChangedNamesItsLevel)
+TEST_F(LevelTool, ChangedScrambledBytesNameTheLevelsTheyBreak)
 {
-    Bytes file = fileBytes(RUN_LEVELS);
-    ASSERT_EQ(file.size(), size_t(1 + LEVEL_SET_SIZE * LEVEL_RECORD_SIZE));
-    // The first solution byte of stage 80: a flipped top bit sends that pick off the board.
-    file[1 + 79 * LEVEL_RECORD_SIZE + LEVEL_BOARD_BYTES] ^= 0x80;
-    std::string path = scratchPath("flipped_levels.bin");
-    ASSERT_EQ(writeBytes(path, file), 0);
-    int status = -1;
-    std::string out = runTool("verify " + path, &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("stage 80: FAILED"), std::string::npos) << out;
-    EXPECT_NE(out.find("1 failed"), std::string::npos) << out;
+    // Each plain byte is keyed with the one before it, so one changed byte changes every byte
+    // after it; the same change in the next byte as well cancels out and leaves one byte changed.
+    const long at = 1 + 79 * LEVEL_RECORD_SIZE + LEVEL_BOARD_BYTES;   // stage 80's first pick column
+    struct Case { const char* what; int bytes; const char* summary; int lastFailed; };
+    const Case cases[] = {
+        {"one byte: stage 80 and every stage after it", 1, "120 levels, 79 OK, 41 failed", 120},
+        {"two bytes, the same change: stage 80 alone", 2, "120 levels, 119 OK, 1 failed", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = fileBytes(RUN_LEVELS);
+        ASSERT_EQ(file.size(), size_t(1 + LEVEL_SET_SIZE * LEVEL_RECORD_SIZE));
+        for (int k = 0; k < c.bytes; k++)
+            file[size_t(at + k)] ^= 0x80;   // a top bit sends the pick column off the board
+        std::string path = scratchPath("flipped_levels.bin");
+        ASSERT_EQ(writeBytes(path, file), 0);
+        int status = -1;
+        std::string out = runTool("verify " + path, &status);
+        EXPECT_EQ(status, 1);
+        std::vector<int> failed;
+        std::string line, last;
+        std::istringstream lines(out);
+        while (std::getline(lines, line)) {
+            int stage = 0;
+            if (sscanf(line.c_str(), "stage %d: FAILED", &stage) == 1 && line.find(": FAILED: ") != std::string::npos)
+                failed.push_back(stage);
+            if (line.rfind("stage 80: ", 0) == 0) {
+                EXPECT_EQ(line.rfind("stage 80: FAILED: pick 1 (", 0), 0u) << line.substr(0, 80);
+                EXPECT_NE(line.find(") is outside the board"), std::string::npos) << line.substr(0, 80);
+            }
+            last = line;
+        }
+        EXPECT_EQ(last, c.summary);
+        std::vector<int> expect;
+        for (int stage = 80; stage <= c.lastFailed; stage++)
+            expect.push_back(stage);
+        EXPECT_EQ(failed, expect);
+    }
 }
 
 TEST_F(LevelTool, CommandLineMistakesAreReported)
