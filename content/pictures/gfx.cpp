@@ -11,7 +11,8 @@ struct PictureMaker {
     Canvas (*make)();
 };
 
-// Every picture start-up loads, in its load order after the two fonts.
+// Every picture of the game: first those start-up loads, in its load order after the
+// two fonts, then the sprite strips and the pictures of the framing screens.
 constexpr PictureMaker pictures[] = {
     {"font",       fontPicture},
     {"fontbig",    fontBigPicture},
@@ -28,8 +29,20 @@ constexpr PictureMaker pictures[] = {
     {"titbkgl0",   [] { return titleLayerPicture(0); }},
     {"titbkgl1",   [] { return titleLayerPicture(1); }},
     {"titbkgl2",   [] { return titleLayerPicture(2); }},
+    // Sprite strips, cut by the game when the title menu first starts.
+    {"fruitanim",  [] { return fruitStripPicture(0); }},
+    {"fruitanim2", [] { return fruitStripPicture(1); }},
+    {"lionanim",   lionStripPicture},
+    {"totem",      totemStripPicture},
+    {"sunanim",    sunStripPicture},
+    {"options_vert", optionsStripPicture},
+    {"birds",      [] { return birdStripPicture(0); }},
+    {"birds2",     [] { return birdStripPicture(1); }},
+    {"flowers",    [] { return flowerStripPicture(0); }},
+    {"flowers2",   [] { return flowerStripPicture(1); }},
+    {"butterfly",  butterflyStripPicture},
 };
-static_assert(std::size(pictures) == 15);
+static_assert(std::size(pictures) == 26);
 
 }  // namespace
 
