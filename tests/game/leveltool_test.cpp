@@ -257,6 +257,15 @@ TEST_F(LevelTool, TextFormatReportsTheLineAndTheFault)
         {"short row", "level\n" + rows + "..1.... ........\nsolution\n", "line 11: a board row is"},
         {"pick off the board", "level\n" + rows + "........ ........\nsolution 8,1\n", "line 12: bad pick '8,1'"},
         {"pick missing its row", "level\n" + rows + "........ ........\nsolution 3\n", "line 12: bad pick '3'"},
+        {"column past the range of int", "level\n" + rows + "........ ........\nsolution 0,9 4294967297,8\n",
+         "line 12: bad pick '4294967297,8'"},
+        {"row past the range of int", "level\n" + rows + "........ ........\nsolution 1,4294967305\n",
+         "line 12: bad pick '1,4294967305'"},
+        {"a long run of digits", "level\n" + rows + "........ ........\nsolution 1,99999999999999999999\n",
+         "line 12: bad pick"},
+        {"a negative row", "level\n" + rows + "........ ........\nsolution 1,-0\n", "line 12: bad pick '1,-0'"},
+        {"a signed column", "level\n" + rows + "........ ........\nsolution +1,8\n", "line 12: bad pick '+1,8'"},
+        {"a space inside a pick", "level\n" + rows + "........ ........\nsolution 1, 8\n", "line 12: bad pick '1,'"},
         {"no solution line", "level\n" + rows + "........ ........\n", "the last level has no solution line"},
         {"nothing at all", "# only a comment\n", "no levels"},
     };
@@ -269,15 +278,44 @@ TEST_F(LevelTool, TextFormatReportsTheLineAndTheFault)
     }
     std::vector<LevelRecord> records;
     std::string why;
-    ASSERT_EQ(levelsFromText("level\n" + rows + "0...1..5 ..2.....\nsolution 4,9 0,9\n", records, why), 0) << why;
+    ASSERT_EQ(levelsFromText("level\n" + rows + "0...1..5 ..2.....\nsolution 4,09 0,9\n", records, why), 0) << why;
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(startGrid(records[0])[9][4], 1);
     EXPECT_EQ(startGrid(records[0])[9][7], 5);
     EXPECT_EQ(targetGrid(records[0])[9][2], 2);
     std::vector<Pick> picks = solutionOf(records[0]);
     ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0].row, 9) << "leading zeros are allowed";
     EXPECT_EQ(picks[1].column, 0);
     EXPECT_EQ(picks[1].row, 9);
+}
+
+TEST_F(LevelTool, DecodeRefusesLevelsTheTextFormCannotHold)
+{
+    // What decode writes must encode again; a cell above 5 or a pick off the board cannot.
+    struct Case { const char* what; void (*breakIt)(LevelRecord& rec); const char* says; };
+    const Case cases[] = {
+        {"a start cell of 6", [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 9 + 2] = 6; },
+         "stage 7: start cell (2,9) holds 6"},
+        {"a target cell of 200", [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 4 + LEVEL_TARGET_OFFSET] = 200; },
+         "stage 7: target cell (0,4) holds 200"},
+        {"a pick off the board", [](LevelRecord& r) { r[LEVEL_BOARD_BYTES + 1] = 10; },
+         "stage 7: pick 1 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LevelRecord> records = runLevels();
+        ASSERT_GE(records.size(), 7u);
+        c.breakIt(records[6]);
+        std::string bin = scratchPath("undecodable.bin"), text = scratchPath("undecodable.txt");
+        ASSERT_EQ(writeBytes(bin, encodeLevelFile(records)), 0);
+        std::remove(text.c_str());
+        int status = -1;
+        std::string out = runTool("decode " + bin + " " + text, &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_FALSE(std::ifstream(text).good()) << "no text is written";
+    }
 }
 
 TEST_F(LevelTool, GenerationIsRepeatableAndIsWhatTheBuildWrote)
