@@ -123,12 +123,70 @@ void blitIf(Canvas& dst, const char* name, int x, int y)
         pasteKeyed(dst, *p, x, y);
 }
 
+// Frame `index` of a strip cut in cells of w x h, pasted keyed (opaque strips have no key).
+void blitFrame(Canvas& dst, const char* strip, int w, int h, int index, int x, int y, int rows = 0)
+{
+    const Canvas* p = find(strip);
+    if (!p || p->w < w)
+        return;
+    int columns = p->w / w;
+    Canvas cell = cropCanvas(*p, (index % columns) * w, (index / columns) * h, w, rows ? rows : h);
+    pasteKeyed(dst, cell, x, y);
+}
+
+// The scene and both boards as the game draws them, mid-pick, with every strip in use.
+void mockScene(Canvas& s, int mood)
+{
+    const char* fruits = mood & 1 ? "fruitanim2" : "fruitanim";
+    const char* birds = mood & 1 ? "birds2" : "birds";
+    const char* flowers = mood & 1 ? "flowers2" : "flowers";
+    if (mood == 0)
+        blitFrame(s, "sunanim", 64, 64, 1, 192, 0);
+    blitFrame(s, "totem", 32, 48, mood % 3 * 5 + mood, 144, 192);
+    const int lion[4][2] = {{4, 0}, {6, 1}, {3, 3}, {5, 5}};   // animation, frame
+    blitFrame(s, "lionanim", 32, 32, lion[mood][1] * 7 + lion[mood][0], 144, 175);
+    // A flower still growing under an empty column of each board, and one in bloom.
+    const int heights[2] = {40, 70};
+    for (int k = 0; k < 2; k++) {
+        int x = k == 0 ? 16 + 16 * 7 : 48 + 16 * 15, h = heights[k];
+        blitFrame(s, flowers, 16, 16, k == 0 ? 0 : 4, x, 224 - h, k == 0 ? 16 : 0);
+        int piece = 5;
+        for (int st = h - 16; st > 0; st -= 16, piece = 11 - piece)
+            blitFrame(s, flowers, 16, 16, piece, x, 224 - st, st < 16 ? st : 16);
+    }
+    for (int k = 0; k < 4; k++)
+        if (k != 1)
+            blitFrame(s, birds, 16, 16, (k & 1 ? 3 : 2) + (k == 2 ? 5 : 0), 192 + 16 * k, k < 2 ? 36 : 34);
+    // Boards: a stacked pattern that leaves the right-most columns partly empty.
+    for (int j = 0; j < 10; j++)
+        for (int i = 0; i < 8; i++) {
+            int v = (j >= 3 + (i * 3) % 4 && i < 7) ? 1 + (i * 7 + j * 3 + mood) % 5 : 0;
+            int t = (j >= 4 + (i * 5) % 3 && i < 7) ? 1 + (i * 3 + j * 5) % 5 : 0;
+            if (i == 3 && j == 7)
+                blitFrame(s, fruits, 16, 16, 64 + mood, 16 + 16 * i, 64 + 16 * j);
+            if (v && !(i == 4 && j == 7))
+                blitFrame(s, fruits, 16, 16, v - 1 + (i == 1 && j == 8 ? 8 * (1 + mood % 4) : 0),
+                          16 + 16 * i, 64 + 16 * j);
+            if (t)
+                blitFrame(s, fruits, 16, 16, t - 1, 176 + 16 * i, 64 + 16 * j);
+        }
+    // A morph under way beside the cursor, a piece in flight and the pick marker.
+    const int morphFrame[4] = {62, 54, 46, 13};
+    blitFrame(s, fruits, 16, 16, morphFrame[mood], 16 + 16 * 4, 64 + 16 * 7);
+    blitFrame(s, fruits, 16, 16, 54, 16 + 16 * 4 + 10, 64 + 16 * 5);
+    blitFrame(s, fruits, 16, 16, 56 + mood, 16 * 3 + 12, 16 * 7 + 68);
+    for (int v = 5; v >= 1; v--)
+        blitFrame(s, fruits, 16, 16, v - 1, 152, 62 + 24 * (5 - v));
+    blitFrame(s, birds, 16, 16, mood < 2 ? 5 : 12, 60 + 40 * mood, 40 + 30 * mood);
+}
+
 Canvas mockGame(int mood)
 {
     Canvas s = makeCanvas(320, 240, Rgb{0, 0, 0});
     char bg[32];
     snprintf(bg, sizeof bg, "ingamebkg%d", mood + 1);
     blitIf(s, bg, 0, 0);
+    mockScene(s, mood);
     blitIf(s, "timebar", 8, 8);
     if (const Canvas* fill = find("timebar2"))
         pasteKeyed(s, cropCanvas(*fill, 0, 0, fill->w * 2 / 3, fill->h), 20, 20);
@@ -286,10 +344,9 @@ int main(int argc, char** argv)
         char label[64];
         snprintf(label, sizeof label, "%s %dx%d", name.c_str(), pic.w, pic.h);
         placer.place(label, pic, 1, nullptr, name);
-        if (pic.w <= SMALL_W && pic.h <= SMALL_H)
+        // Strips always at 3x with their frame numbers, so every frame can be checked.
+        if (cells || (pic.w <= SMALL_W && pic.h <= SMALL_H))
             placer.place(name + " x3", pic, ZOOM, cells, "");
-        else if (cells)
-            placer.place(name + " x2", pic, 2, cells, "");
     }
     for (int mood = 0; mood < 4; mood++)
         placer.place("game screen, mood " + std::to_string(mood), mockGame(mood), 1, nullptr,

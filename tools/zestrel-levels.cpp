@@ -130,6 +130,10 @@ int decode(const char* path, const char* out)
         fprintf(stderr, "zestrel-levels: %s\n", why.c_str());
         return 1;
     }
+    if (checkTextForm(records, why) != 0) {
+        fprintf(stderr, "zestrel-levels: %s: %s; not written\n", path, why.c_str());
+        return 1;
+    }
     std::string text = levelsToText(records);
     if (writeBytes(out, Bytes(text.begin(), text.end())) != 0) {
         fprintf(stderr, "zestrel-levels: cannot write %s\n", out);

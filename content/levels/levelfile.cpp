@@ -1,6 +1,5 @@
 #include "content/levels/levelfile.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -30,14 +29,33 @@ std::string trim(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
+// A whole number of decimal digits no larger than high; false for signs, spaces, other
+// characters or a value past high (checked digit by digit, so it cannot overflow).
+bool parseNumber(const std::string& text, int high, int& out)
+{
+    if (text.empty())
+        return false;
+    long v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+        if (v > high)
+            return false;
+    }
+    out = int(v);
+    return true;
+}
+
 // One "column,row" token; false when malformed or outside the board.
 bool parsePick(const std::string& token, Pick& pick)
 {
-    int column = 0, row = 0;
-    char tail = 0;
-    if (sscanf(token.c_str(), "%d,%d%c", &column, &row, &tail) != 2)
+    size_t comma = token.find(',');
+    if (comma == std::string::npos)
         return false;
-    if (column < 0 || column >= BOARD_COLS || row < 0 || row >= BOARD_ROWS)
+    int column = 0, row = 0;
+    if (!parseNumber(token.substr(0, comma), BOARD_COLS - 1, column) ||
+        !parseNumber(token.substr(comma + 1), BOARD_ROWS - 1, row))
         return false;
     pick = {column, row};
     return true;
@@ -191,6 +209,31 @@ std::string levelsToText(const std::vector<LevelRecord>& records)
         s += picks.empty() ? "solution\n" : "solution " + picks + "\n";
     }
     return s;
+}
+
+int checkTextForm(const std::vector<LevelRecord>& records, std::string& why)
+{
+    for (size_t i = 0; i < records.size(); i++) {
+        std::string stage = "stage " + std::to_string(i + 1) + ": ";
+        const Grid boards[2] = {startGrid(records[i]), targetGrid(records[i])};
+        for (int b = 0; b < 2; b++)
+            for (int r = 0; r < BOARD_ROWS; r++)
+                for (int c = 0; c < BOARD_COLS; c++)
+                    if (boards[b][size_t(r)][size_t(c)] > FRUIT_KINDS) {
+                        why = stage + (b == 0 ? "start" : "target") + " cell (" + std::to_string(c) + "," +
+                              std::to_string(r) + ") holds " + std::to_string(boards[b][size_t(r)][size_t(c)]) +
+                              "; cells hold 0 to 5";
+                        return -1;
+                    }
+        std::vector<Pick> picks = solutionOf(records[i]);
+        for (size_t k = 0; k < picks.size(); k++)
+            if (picks[k].column >= BOARD_COLS || picks[k].row >= BOARD_ROWS) {
+                why = stage + "pick " + std::to_string(k + 1) + " (" + std::to_string(picks[k].column) + "," +
+                      std::to_string(picks[k].row) + ") is outside the board";
+                return -1;
+            }
+    }
+    return 0;
 }
 
 int levelsFromText(const std::string& text, std::vector<LevelRecord>& records, std::string& why)

@@ -46,5 +46,8 @@ std::string picksText(const std::vector<Pick>& picks);   // "3,9 2,8"
 // Level stage (counted from 1) as shown by the tool: both boards side by side, then the picks.
 std::string showLevel(const LevelRecord& record, int stage);
 std::string levelsToText(const std::vector<LevelRecord>& records);
+// 0 when the text form can hold every level (cells 0..5, every pick inside the board), so that
+// the text levelsToText writes parses back; else -1 with the first stage and fault in why.
+int checkTextForm(const std::vector<LevelRecord>& records, std::string& why);
 // Parses the text form; 0, or -1 with the line and the reason in why.
 int levelsFromText(const std::string& text, std::vector<LevelRecord>& records, std::string& why);

@@ -215,7 +215,9 @@ struct Search {
                 if (!ok)
                     continue;
                 path.push_back({c, r});
-                if (dfs(child, depth + 1, c))
+                // The pick that fills a gapped start's columns commutes with no other pick, so
+                // the pick after it may be on any column.
+                if (dfs(child, depth + 1, closeAll ? -1 : c))
                     return true;
                 path.pop_back();
                 if (aborted)

@@ -11,7 +11,8 @@
 // each target column must embed, bottom up, into the current one with no value raised; and a
 // pick lowers the board's total by at most 6, its own column by at most 4 and each side column by
 // at most 1, which gives the lower bounds. Picks on columns three or more apart do not interact,
-// so of two such picks in a row only the one with the lower column first is tried.
+// so of two such picks in a row only the one with the lower column first is tried; the first
+// pick on a start with gaps closes up every column, so it commutes with nothing.
 #include "content/levels/levelfile.h"
 
 #include <vector>

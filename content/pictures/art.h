@@ -47,5 +47,34 @@ Canvas kittyPicture();         // "kitty": the lives icon
 
 Canvas backgroundPicture(int mood);   // "ingamebkg1".."ingamebkg4" for moods 0..3
 
+// Sprite strips: cells row-major from the top left (see each maker for its layout).
+constexpr int FRUIT_STRIP_COLUMNS = 8, FRUIT_STRIP_ROWS = 9;   // 16x16 cells
+constexpr int FRUIT_KINDS = 5;
+Canvas fruitStripPicture(int set);          // "fruitanim" (set 0), "fruitanim2" (set 1)
+Canvas fruitRestPicture(int set, int kind); // one fruit at rest, kind 0..4 for values 1..5
+
+// "lionanim": 32x32, one column per animation (0 wake, 1 short blink, 2 long blink,
+// 3 jump, 4 idle, 5 sleep, 6 pick), one row per frame.
+constexpr int LION_ANIMS = 7, LION_ROWS = 7;
+Canvas lionStripPicture();
+Canvas lionPosePicture(int anim, int frame);   // one frame, for the framing pictures
+
+// "birds", "birds2": 16x16, 5 per row: 0,5,10 flying left; 1,6,11 right; 12,13 up or
+// down; 2,3 perched (left, right) flapping into 7,8.
+Canvas birdStripPicture(int set);
+// "flowers", "flowers2": 16x16 in one row: 0 bud, 1..4 opening, 5,6 stem pieces.
+constexpr int FLOWER_FRAMES = 7;
+Canvas flowerStripPicture(int set);
+Canvas butterflyStripPicture();      // "butterfly": 16x16, frames 0 and 1, wing beats
+// "totem": 32x48, opaque, one column per animation, rows are frames.
+constexpr int TOTEM_W = 32, TOTEM_H = 48, TOTEM_ANIMS = 5, TOTEM_FRAMES = 3;
+Canvas totemStripPicture();
+// "sunanim": 64x64, opaque: each frame a crop of "ingamebkg1" at (192, 0) with the sun.
+constexpr int SUN_CELL = 64, SUN_FRAMES = 3, SUN_SCREEN_X = 192;
+Canvas sunStripPicture();
+// "options_vert": 32x32 icons in one column, one per pause menu item.
+constexpr int OPTION_ICONS = 5;
+Canvas optionsStripPicture();
+
 Canvas makerEmblemPicture();   // "qm-vaxo"
 Canvas makerLogoPicture();     // "qm-logo"

@@ -22,7 +22,8 @@ struct PictureMaker {
     Canvas (*make)();
 };
 
-// Every picture start-up loads, in its load order after the two fonts.
+// Every picture of the game: first those start-up loads, in its load order after the
+// two fonts, then the sprite strips and the pictures of the framing screens.
 constexpr PictureMaker pictures[] = {
     {"font",       fontPicture},
     {"fontbig",    fontBigPicture},
@@ -39,20 +40,22 @@ constexpr PictureMaker pictures[] = {
     {"titbkgl0",   [] { return titleLayerPicture(0); }},
     {"titbkgl1",   [] { return titleLayerPicture(1); }},
     {"titbkgl2",   [] { return titleLayerPicture(2); }},
-    {"fruitanim",  [] { return placeholder(128, 144, 16, 16); }},
-    {"fruitanim2", [] { return placeholder(128, 144, 16, 16); }},
-    {"lionanim",   [] { return placeholder(224, 224, 32, 32); }},
-    {"totem",      [] { return placeholder(160, 144, 32, 48); }},
-    {"sunanim",    [] { return placeholder(192, 64, 64, 64); }},
-    {"options_vert", [] { return placeholder(32, 160, 32, 32); }},
-    {"birds",      [] { return placeholder(80, 48, 16, 16); }},
-    {"birds2",     [] { return placeholder(80, 48, 16, 16); }},
-    {"flowers",    [] { return placeholder(112, 16, 16, 16); }},
-    {"flowers2",   [] { return placeholder(112, 16, 16, 16); }},
-    {"butterfly",  [] { return placeholder(32, 16, 16, 16); }},
+    // Sprite strips, cut by the game when the title menu first starts.
+    {"fruitanim",  [] { return fruitStripPicture(0); }},
+    {"fruitanim2", [] { return fruitStripPicture(1); }},
+    {"lionanim",   lionStripPicture},
+    {"totem",      totemStripPicture},
+    {"sunanim",    sunStripPicture},
+    {"options_vert", optionsStripPicture},
+    {"birds",      [] { return birdStripPicture(0); }},
+    {"birds2",     [] { return birdStripPicture(1); }},
+    {"flowers",    [] { return flowerStripPicture(0); }},
+    {"flowers2",   [] { return flowerStripPicture(1); }},
+    {"butterfly",  butterflyStripPicture},
     {"hippo",      [] { return placeholder(128, 96, 64, 96); }},
     {"creditsend", [] { return placeholder(320, 240, 320, 240); }},
 };
+static_assert(std::size(pictures) == 28);
 
 }  // namespace
 

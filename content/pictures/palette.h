@@ -30,6 +30,7 @@ enum PalColour : uint8_t {
     C_SUN_0, C_SUN_1, C_ORANGE_0, C_ORANGE_1, C_RED_0, C_RED_1,
     C_WOOD_0, C_WOOD_1, C_WOOD_2, C_WOOD_3, C_SAND,
     C_PINK_0, C_PINK_1, C_VIOLET_0, C_VIOLET_1, C_GLOW,
+    C_WINE, C_OCHRE, C_CORAL, C_PLUM,
     PAL_COUNT
 };
 
@@ -86,6 +87,10 @@ constexpr PalEntry palette[] = {
     {{ 92,  70, 168}, C_NIGHT_2,  C_VIOLET_1},   // C_VIOLET_0
     {{156, 126, 226}, C_VIOLET_0, C_SILVER  },   // C_VIOLET_1
     {{224, 255, 136}, C_LEAF_5,   C_WHITE   },   // C_GLOW: fireflies
+    {{ 98,  18,  46}, C_INK,      C_RED_1   },   // C_WINE: edges of red fruit
+    {{160, 100,  20}, C_WOOD_1,   C_ORANGE_0},   // C_OCHRE: edges of yellow fruit
+    {{255, 124, 104}, C_RED_0,    C_PINK_0  },   // C_CORAL: lit red
+    {{ 52,  24,  78}, C_INK,      C_VIOLET_0},   // C_PLUM: edges of violet fruit
 };
 static_assert(std::size(palette) == PAL_COUNT);
 

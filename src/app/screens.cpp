@@ -14,24 +14,33 @@ const Screen screens[] = {
 };
 int currentScreen;
 
-void runStartupScreens()
+namespace {
+
+// One screen as a tick loop. A close request (done) ends it before its next tick; a
+// screen reached with done already set gets its init and shutdown and no tick at all.
+void runScreen(const Screen& s)
 {
-    while (screens[currentScreen].name) {
-        const Screen& s = screens[currentScreen];
-        lastKeyTyped = 0;   // a key pressed earlier must not end the screen at once
-        s.init();
-        initFPS();
-        for (;;) {
-            // A close request ends every screen at once; the menu is then skipped.
-            if (s.update() || done)
-                break;
-            if (controlFPS()) {
-                s.render(screen);
-                flipScreen();
-            }
-            checkInput();
+    lastKeyTyped = 0;   // a key pressed earlier must not end the screen at once
+    s.init();
+    initFPS();
+    while (!done) {
+        if (s.update())
+            break;
+        if (controlFPS()) {
+            s.render(screen);
+            flipScreen();
         }
-        s.shutdown();
+        checkInput();
+    }
+    s.shutdown();
+}
+
+}  // namespace
+
+void runStartupScreens(const Screen* table)
+{
+    while (table[currentScreen].name) {
+        runScreen(table[currentScreen]);
         currentScreen++;
     }
 }

@@ -13,5 +13,8 @@ struct Screen {
 extern const Screen screens[];
 extern int currentScreen;   // index of the screen being run; ends on the terminator
 
-// Runs every screen of the table in order as a tick loop.
-void runStartupScreens();
+// Runs every screen of table (start-up passes `screens`) in order, each as a tick loop,
+// from the record at currentScreen up to the terminating record. Once done is set (the
+// window was closed) the running screen ends before its next tick and the rest end at
+// once; done stays set, so start-up skips the title menu.
+void runStartupScreens(const Screen* table);

@@ -206,7 +206,7 @@ int gameMain(int argc, char** argv)
         initStuff();
         run(TEST_LEVEL, 0, 0);
     } else {
-        runStartupScreens();
+        runStartupScreens(screens);
         loadHiscores(0);
         // A window closed during the splash screens skips the menu.
         if (!done)

@@ -29,6 +29,28 @@ int settleRow(int column)
     return -1;
 }
 
+// Pixels from the board's top to the top of a falling fruit.
+int fallTop(const FallRecord& f) { return FALL_ROW_PIXELS * f.startRow + f.pixels; }
+
+// A falling fruit keeps a whole row above the fruit still falling below it in its column. Falls
+// started by one settling pass never come closer, but a start board with gaps can queue a lower
+// fruit in a later pass with a longer delay; without this the upper one would catch up, pass
+// the cell it should rest on and land on the lower one's cell, and a fruit would be lost.
+bool tooCloseBelow(int index, const bool landed[])
+{
+    const FallRecord& f = animMove[index];
+    for (int j = 0; j < curMove; j++) {
+        const FallRecord& g = animMove[j];
+        if (j == index || landed[j] || g.column != f.column)
+            continue;
+        int gap = fallTop(g) - fallTop(f);
+        bool below = gap > 0 || (gap == 0 && j < index);
+        if (below && gap <= FALL_ROW_PIXELS)
+            return true;
+    }
+    return false;
+}
+
 // After morphs complete, fruits over a freshly emptied cell start to fall. One random draw per
 // column, then one per fall record for the growing delay that keeps upper fruits behind.
 void settleColumns()
@@ -177,21 +199,39 @@ void doTrans()
 
 void doMove()
 {
-    int kept = 0;
-    for (int i = 0; i < curMove; i++) {
-        FallRecord f = animMove[i];
+    // Lower fruits first, so a fruit that lands this tick is on the board before the fruit
+    // above it looks at the cell below (insertion sort: stable, no allocation).
+    int order[QUEUE_SIZE];
+    int count = curMove;
+    for (int i = 0; i < count; i++) {
+        int k = i;
+        for (; k > 0 && fallTop(animMove[order[k - 1]]) < fallTop(animMove[i]); k--)
+            order[k] = order[k - 1];
+        order[k] = i;
+    }
+    bool landed[QUEUE_SIZE] = {};
+    for (int k = 0; k < count; k++) {
+        int i = order[k];
+        FallRecord& f = animMove[i];
         if (f.delay > 0) {
             f.delay--;
-        } else if (++f.pixels % FALL_ROW_PIXELS == 0) {
-            int r = f.startRow + f.pixels / FALL_ROW_PIXELS;
-            if (r >= BOARD_ROWS - 1 || currentLevel[r + 1][f.column] != 0) {
-                currentLevel[r][f.column] = f.value;
-                playSFX(SFX_MENU_CONTROL);
-                continue;
-            }
+            continue;
         }
-        animMove[kept++] = f;
+        if (tooCloseBelow(i, landed))
+            continue;
+        if (++f.pixels % FALL_ROW_PIXELS != 0)
+            continue;
+        int r = f.startRow + f.pixels / FALL_ROW_PIXELS;
+        if (r >= BOARD_ROWS - 1 || currentLevel[r + 1][f.column] != 0) {
+            currentLevel[r][f.column] = f.value;
+            playSFX(SFX_MENU_CONTROL);
+            landed[i] = true;
+        }
     }
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+        if (!landed[i])
+            animMove[kept++] = animMove[i];
     curMove = kept;
 }
 

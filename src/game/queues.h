@@ -45,7 +45,9 @@ void removeShine(int column, int row);
 void startShines();
 
 // Advancing, once per tick while the queue is not empty. doTrans settles the columns when
-// morphs complete; doMove runs only in ticks with no morph pending.
+// morphs complete; doMove runs only in ticks with no morph pending. doMove moves the lower
+// fruits of a column first and keeps a falling fruit a whole row above the one falling below
+// it, so every fruit lands, in its order, even when a gapped start board is being filled.
 void doTrans();
 void doMove();
 void doShine();

@@ -238,8 +238,8 @@ void waitKeyUp()
             int held = 0;
             for (int b = 0; b < buttons; b++)
                 held += SDL_JoystickGetButton(joystick, b);
-            if (held == 0)
-                break;
+            if (held == 0 || SDL_QuitRequested())
+                break;   // a close request must not wait for a stuck button
         }
     } else {
         sysDelay(10);
@@ -248,7 +248,7 @@ void waitKeyUp()
     SDL_Event event;
     while (sysPollEvent(&event)) {
         if (event.type == SDL_QUIT)
-            done = 1;   // the input is dropped, a close request is not
+            done = 1;   // the only event that is not dropped: the window was closed
     }
     lastJButton = -1;
     lastKeySym = 0;

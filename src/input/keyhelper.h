@@ -43,4 +43,6 @@ extern SDL_Joystick* joystick;   // opened and closed by start-up; null without 
 
 void resetDefaultControls();
 void checkInput();   // once per tick: drains the event queue into the state above
-void waitKeyUp();    // waits for pad buttons to be released, then clears the input
+// Waits for pad buttons to be released (not past a close request), then drops pending
+// events and clears the input; a close request among them still sets done.
+void waitKeyUp();

@@ -168,4 +168,30 @@ TEST(StartUp, ClosingTheWindowStillRunsTheRemainingScreens)
     ScalingMethod = 0;
 }
 
+// A close request during the start-up screens (SDL also raises one on SIGINT and SIGTERM)
+// ends them at once, and the program shuts down in its usual order. The keys far later
+// would end the screens the slow way.
+TEST(StartUp, ClosingTheWindowEndsTheStartupScreensPromptly)
+{
+    useDummyDrivers();
+    currentScreen = 0;
+    const uint32_t start = 1000, quitAt = 2000;
+    runScript({
+        {quitAt, quitEvent()},
+        {200000, keyDown(SDLK_LCTRL)},
+        {200050, keyUp(SDLK_LCTRL)},
+        {201000, keyDown(SDLK_SPACE)},
+        {201050, keyUp(SDLK_SPACE)},
+    }, start);
+    Args args({});
+    EXPECT_EQ(gameMain(args.argc(), args.data()), 0);
+    uint32_t ended = sysTicks() - start;
+    stopScript();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(screens[currentScreen].name, nullptr);
+    EXPECT_LE(ended, quitAt + 17);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(logo, nullptr);
+}
+
 }  // namespace

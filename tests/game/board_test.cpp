@@ -284,6 +284,140 @@ TEST_F(Board, GapsOfTheStartBoardCloseWithTheFirstCompletedMorph)
     EXPECT_EQ(live(), bottomRows({"4.......", "3.....2."}));
 }
 
+// Start boards with gaps, found by a search over random ones: the first completed morph fills the
+// gaps with falls from several settling passes, and an upper fruit can start falling before
+// the fruit below it. Every fruit must still come to rest, in its order, for any delays drawn.
+// Where the fruits of a start board must rest after one pick: the picked fruit two kinds lower,
+// its neighbours one, then every column closed up from the bottom in its order.
+Grid pickedAndClosedUp(const Grid& start, Pick p)
+{
+    Grid g = start;
+    auto lower = [&](int column, int row, int steps) {
+        if (column >= 0 && column < BOARD_COLS && row >= 0 && row < BOARD_ROWS) {
+            uint8_t& v = g[size_t(row)][size_t(column)];
+            v = uint8_t(v > steps ? v - steps : 0);
+        }
+    };
+    lower(p.column, p.row, 2);
+    lower(p.column - 1, p.row, 1);
+    lower(p.column + 1, p.row, 1);
+    lower(p.column, p.row - 1, 1);
+    lower(p.column, p.row + 1, 1);
+    Grid closed{};
+    for (int c = 0; c < BOARD_COLS; c++)
+        for (int r = BOARD_ROWS - 1, to = BOARD_ROWS - 1; r >= 0; r--)
+            if (g[size_t(r)][size_t(c)])
+                closed[size_t(to--)][size_t(c)] = g[size_t(r)][size_t(c)];
+    return closed;
+}
+
+struct GapCase {
+    const char* what;
+    const char* rows[BOARD_ROWS];   // top first
+    Pick pick;
+};
+
+const GapCase gapCases[] = {
+    {"two columns, the picked one loses its bottom fruit",
+     {".1......", "........", ".3......", "54......", ".4......", "23......", ".1......", ".5......", "43......",
+      "11......"},
+     {1, 8}},
+    {"one column, a gap at the bottom",
+     {"4.......", "5.......", "........", "4.......", "4.......", "2.......", "5.......", "3.......", "5.......",
+      "........"},
+     {0, 6}},
+    {"one column, gaps at the top and the bottom",
+     {"3.......", "........", "4.......", "3.......", "4.......", "1.......", "2.......", "2.......", "1.......",
+      "........"},
+     {0, 2}},
+    {"a fruit floating beside the picked column",
+     {".3......", "........", "23......", ".5......", ".4......", "3.......", "44......", ".2......", "52......",
+      "2......."},
+     {1, 3}},
+    {"three columns",
+     {"........", "3.......", "........", "225.....", "5.......", "5.......", "3.2.....", "154.....", "32......",
+      "........"},
+     {0, 4}},
+    {"the top fruit picked",
+     {"13......", ".1......", "12......", "45......", ".2......", "24......", ".5......", ".5......", "........",
+      ".1......"},
+     {1, 1}},
+};
+
+TEST_F(Board, GappedStartBoardsKeepEveryFruitInItsOrder)
+{
+    for (const GapCase& c : gapCases) {
+        SCOPED_TRACE(c.what);
+        Grid start{};
+        for (int r = 0; r < BOARD_ROWS; r++)
+            for (int k = 0; k < BOARD_COLS; k++)
+                start[size_t(r)][size_t(k)] = uint8_t(c.rows[r][k] == '.' ? 0 : c.rows[r][k] - '0');
+        Grid expect = pickedAndClosedUp(start, c.pick);
+        for (unsigned seed = 1; seed <= 64; seed++) {
+            SCOPED_TRACE(seed);
+            load(start);
+            srand(seed);
+            ASSERT_GT(pick(c.pick.column, c.pick.row), 0);
+            settle();
+            ASSERT_EQ(curTrans + curMove, 0);
+            EXPECT_EQ(currentCount, nonEmptyCells());
+            EXPECT_EQ(live(), expect);
+        }
+    }
+}
+
+TEST_F(Board, FallsOnGaplessBoardsNeverWaitForEachOther)
+{
+    // Every fall record moves a pixel in every tick once its delay has run out, and lands on a row
+    // boundary: settling a gapless board keeps its timing however the falls are ordered.
+    srand(4242);
+    int falls = 0;
+    for (int round = 0; round < 200; round++) {
+        Grid start{};
+        for (int k = 0; k < BOARD_COLS; k++) {
+            int h = rand() % (BOARD_ROWS + 1);
+            for (int y = 0; y < h; y++)
+                start[size_t(BOARD_ROWS - 1 - y)][size_t(k)] = uint8_t(1 + rand() % FRUIT_KINDS);
+        }
+        load(start);
+        for (int p = 0; p < 6; p++) {
+            std::vector<Pick> cells;
+            for (int r = 0; r < BOARD_ROWS; r++)
+                for (int k = 0; k < BOARD_COLS; k++)
+                    if (currentLevel[r][k])
+                        cells.push_back({k, r});
+            if (cells.empty())
+                break;
+            Pick at = cells[size_t(rand()) % cells.size()];
+            ASSERT_GT(pick(at.column, at.row), 0);
+            while (curTrans > 0)
+                tick();
+            while (curMove > 0) {
+                std::vector<FallRecord> before(animMove, animMove + curMove);
+                tick();
+                for (const FallRecord& f : before) {
+                    const FallRecord* now = nullptr;
+                    for (int i = 0; i < curMove; i++)
+                        if (animMove[i].column == f.column && animMove[i].startRow == f.startRow)
+                            now = &animMove[i];
+                    if (!now) {
+                        ASSERT_EQ(f.delay, 0);
+                        ASSERT_EQ((f.pixels + 1) % 16, 0) << "lands on a row boundary";
+                        falls++;
+                    } else if (f.delay > 0) {
+                        ASSERT_EQ(now->delay, f.delay - 1);
+                        ASSERT_EQ(now->pixels, f.pixels);
+                    } else {
+                        ASSERT_EQ(now->pixels, f.pixels + 1) << "column " << f.column << " row " << f.startRow;
+                    }
+                }
+            }
+            ASSERT_EQ(currentCount, nonEmptyCells());
+        }
+    }
+    EXPECT_GT(falls, 500);
+}
+
 TEST_F(Board, SolvedOnlyOnceTheLastFallHasLanded)
 {
     load(bottomRows({"3.......", "1......."}), bottomRows({"2......."}));

@@ -65,6 +65,17 @@ Grid randomBoard(std::mt19937& rng, int columns, int maxHeight, int maxValue)
     return g;
 }
 
+// A board with gaps: each cell of the first columns holds a fruit by chance, so fruits float.
+Grid gappedBoard(std::mt19937& rng, int columns, int maxValue)
+{
+    Grid g{};
+    for (int c = 0; c < columns; c++)
+        for (int r = BOARD_ROWS - 5; r < BOARD_ROWS; r++)
+            if (rng() % 2)
+                g[size_t(r)][size_t(c)] = uint8_t(1 + rng() % unsigned(maxValue));
+    return g;
+}
+
 // Picks on fruit, chosen one after another on the compact board so each is legal there.
 std::vector<Pick> randomPicks(std::mt19937& rng, const Grid& start, int count)
 {
@@ -149,19 +160,46 @@ TEST_P(BrokenCopy, VerifyNamesTheBrokenLevelAndFails)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenCopy, ::testing::ValuesIn(breakages));
 
-TEST_F(LevelTool, OneScrambledByteChangedNamesItsLevel)
+TEST_F(LevelTool, ChangedScrambledBytesNameTheLevelsTheyBreak)
 {
-    Bytes file = fileBytes(RUN_LEVELS);
-    ASSERT_EQ(file.size(), size_t(1 + LEVEL_SET_SIZE * LEVEL_RECORD_SIZE));
-    // The first solution byte of stage 80: a flipped top bit sends that pick off the board.
-    file[1 + 79 * LEVEL_RECORD_SIZE + LEVEL_BOARD_BYTES] ^= 0x80;
-    std::string path = scratchPath("flipped_levels.bin");
-    ASSERT_EQ(writeBytes(path, file), 0);
-    int status = -1;
-    std::string out = runTool("verify " + path, &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("stage 80: FAILED"), std::string::npos) << out;
-    EXPECT_NE(out.find("1 failed"), std::string::npos) << out;
+    // Each plain byte is keyed with the one before it, so one changed byte changes every byte
+    // after it; the same change in the next byte as well cancels out and leaves one byte changed.
+    const long at = 1 + 79 * LEVEL_RECORD_SIZE + LEVEL_BOARD_BYTES;   // stage 80's first pick column
+    struct Case { const char* what; int bytes; const char* summary; int lastFailed; };
+    const Case cases[] = {
+        {"one byte: stage 80 and every stage after it", 1, "120 levels, 79 OK, 41 failed", 120},
+        {"two bytes, the same change: stage 80 alone", 2, "120 levels, 119 OK, 1 failed", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = fileBytes(RUN_LEVELS);
+        ASSERT_EQ(file.size(), size_t(1 + LEVEL_SET_SIZE * LEVEL_RECORD_SIZE));
+        for (int k = 0; k < c.bytes; k++)
+            file[size_t(at + k)] ^= 0x80;   // a top bit sends the pick column off the board
+        std::string path = scratchPath("flipped_levels.bin");
+        ASSERT_EQ(writeBytes(path, file), 0);
+        int status = -1;
+        std::string out = runTool("verify " + path, &status);
+        EXPECT_EQ(status, 1);
+        std::vector<int> failed;
+        std::string line, last;
+        std::istringstream lines(out);
+        while (std::getline(lines, line)) {
+            int stage = 0;
+            if (sscanf(line.c_str(), "stage %d: FAILED", &stage) == 1 && line.find(": FAILED: ") != std::string::npos)
+                failed.push_back(stage);
+            if (line.rfind("stage 80: ", 0) == 0) {
+                EXPECT_EQ(line.rfind("stage 80: FAILED: pick 1 (", 0), 0u) << line.substr(0, 80);
+                EXPECT_NE(line.find(") is outside the board"), std::string::npos) << line.substr(0, 80);
+            }
+            last = line;
+        }
+        EXPECT_EQ(last, c.summary);
+        std::vector<int> expect;
+        for (int stage = 80; stage <= c.lastFailed; stage++)
+            expect.push_back(stage);
+        EXPECT_EQ(failed, expect);
+    }
 }
 
 TEST_F(LevelTool, CommandLineMistakesAreReported)
@@ -219,6 +257,15 @@ TEST_F(LevelTool, TextFormatReportsTheLineAndTheFault)
         {"short row", "level\n" + rows + "..1.... ........\nsolution\n", "line 11: a board row is"},
         {"pick off the board", "level\n" + rows + "........ ........\nsolution 8,1\n", "line 12: bad pick '8,1'"},
         {"pick missing its row", "level\n" + rows + "........ ........\nsolution 3\n", "line 12: bad pick '3'"},
+        {"column past the range of int", "level\n" + rows + "........ ........\nsolution 0,9 4294967297,8\n",
+         "line 12: bad pick '4294967297,8'"},
+        {"row past the range of int", "level\n" + rows + "........ ........\nsolution 1,4294967305\n",
+         "line 12: bad pick '1,4294967305'"},
+        {"a long run of digits", "level\n" + rows + "........ ........\nsolution 1,99999999999999999999\n",
+         "line 12: bad pick"},
+        {"a negative row", "level\n" + rows + "........ ........\nsolution 1,-0\n", "line 12: bad pick '1,-0'"},
+        {"a signed column", "level\n" + rows + "........ ........\nsolution +1,8\n", "line 12: bad pick '+1,8'"},
+        {"a space inside a pick", "level\n" + rows + "........ ........\nsolution 1, 8\n", "line 12: bad pick '1,'"},
         {"no solution line", "level\n" + rows + "........ ........\n", "the last level has no solution line"},
         {"nothing at all", "# only a comment\n", "no levels"},
     };
@@ -231,15 +278,44 @@ TEST_F(LevelTool, TextFormatReportsTheLineAndTheFault)
     }
     std::vector<LevelRecord> records;
     std::string why;
-    ASSERT_EQ(levelsFromText("level\n" + rows + "0...1..5 ..2.....\nsolution 4,9 0,9\n", records, why), 0) << why;
+    ASSERT_EQ(levelsFromText("level\n" + rows + "0...1..5 ..2.....\nsolution 4,09 0,9\n", records, why), 0) << why;
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(startGrid(records[0])[9][4], 1);
     EXPECT_EQ(startGrid(records[0])[9][7], 5);
     EXPECT_EQ(targetGrid(records[0])[9][2], 2);
     std::vector<Pick> picks = solutionOf(records[0]);
     ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0].row, 9) << "leading zeros are allowed";
     EXPECT_EQ(picks[1].column, 0);
     EXPECT_EQ(picks[1].row, 9);
+}
+
+TEST_F(LevelTool, DecodeRefusesLevelsTheTextFormCannotHold)
+{
+    // What decode writes must encode again; a cell above 5 or a pick off the board cannot.
+    struct Case { const char* what; void (*breakIt)(LevelRecord& rec); const char* says; };
+    const Case cases[] = {
+        {"a start cell of 6", [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 9 + 2] = 6; },
+         "stage 7: start cell (2,9) holds 6"},
+        {"a target cell of 200", [](LevelRecord& r) { r[LEVEL_ROW_BYTES * 4 + LEVEL_TARGET_OFFSET] = 200; },
+         "stage 7: target cell (0,4) holds 200"},
+        {"a pick off the board", [](LevelRecord& r) { r[LEVEL_BOARD_BYTES + 1] = 10; },
+         "stage 7: pick 1 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LevelRecord> records = runLevels();
+        ASSERT_GE(records.size(), 7u);
+        c.breakIt(records[6]);
+        std::string bin = scratchPath("undecodable.bin"), text = scratchPath("undecodable.txt");
+        ASSERT_EQ(writeBytes(bin, encodeLevelFile(records)), 0);
+        std::remove(text.c_str());
+        int status = -1;
+        std::string out = runTool("decode " + bin + " " + text, &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_FALSE(std::ifstream(text).good()) << "no text is written";
+    }
 }
 
 TEST_F(LevelTool, GenerationIsRepeatableAndIsWhatTheBuildWrote)
@@ -313,7 +389,9 @@ TEST_F(LevelTool, CompactBoardEndsWhereTheGameCodeSettles)
     std::mt19937 rng(20240611);
     for (int round = 0; round < 150; round++) {
         SCOPED_TRACE(round);
-        Grid start = randomBoard(rng, BOARD_COLS, BOARD_ROWS, FRUIT_KINDS);
+        // Every third start has gaps, which the first pick fills.
+        Grid start = round % 3 == 2 ? gappedBoard(rng, BOARD_COLS, FRUIT_KINDS)
+                                    : randomBoard(rng, BOARD_COLS, BOARD_ROWS, FRUIT_KINDS);
         std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 8);
         if (picks.empty())
             continue;
@@ -365,6 +443,78 @@ TEST_F(LevelTool, SolverFindsTheSameShortestLengthAsAnExhaustiveSearch)
         EXPECT_EQ(settlePicks(start, result.picks, &legal), target);
         EXPECT_TRUE(legal);
     }
+}
+
+// Length of the shortest pick sequence from start to target, trying every sequence of up to
+// maxDepth picks breadth first; -1 when there is none.
+int exhaustiveShortest(const Grid& start, const Grid& target, int maxDepth)
+{
+    std::vector<std::vector<Pick>> layer = {{}};
+    for (int depth = 1; depth <= maxDepth; depth++) {
+        std::vector<std::vector<Pick>> next;
+        for (const std::vector<Pick>& seq : layer) {
+            Grid g = settlePicks(start, seq, nullptr);
+            for (int r = 0; r < BOARD_ROWS; r++)
+                for (int c = 0; c < BOARD_COLS; c++) {
+                    if (!g[size_t(r)][size_t(c)])
+                        continue;
+                    std::vector<Pick> longer = seq;
+                    longer.push_back({c, r});
+                    if (settlePicks(start, longer, nullptr) == target)
+                        return depth;
+                    next.push_back(longer);
+                }
+        }
+        layer.swap(next);
+    }
+    return -1;
+}
+
+TEST_F(LevelTool, SolverMatchesAnExhaustiveSearchOnGappedStartBoards)
+{
+    // The first pick fills the gaps of every column, so it does not commute with later picks
+    // however far apart they are.
+    std::mt19937 rng(4711);
+    int tried = 0;
+    for (int round = 0; round < 150; round++) {
+        SCOPED_TRACE(round);
+        Grid start = gappedBoard(rng, 8, 4);
+        std::vector<Pick> picks = randomPicks(rng, start, 1 + round % 3);
+        if (picks.empty())
+            continue;
+        Grid target = settlePicks(start, picks, nullptr);
+        if (target == start)
+            continue;
+        int shortest = exhaustiveShortest(start, target, 3);
+        ASSERT_GT(shortest, 0);
+        EXPECT_LE(picksLowerBound(start, target), shortest) << "the bound never overestimates";
+        SolveResult below = solveShortest(start, target, shortest - 1, 10000000);
+        EXPECT_EQ(below.status, SOLVE_NONE);
+        SolveResult found = solveShortest(start, target, 3, 10000000);
+        ASSERT_EQ(found.status, SOLVE_FOUND) << "no solution claimed, exhaustive search found " << shortest;
+        EXPECT_EQ(int(found.picks.size()), shortest);
+        EXPECT_EQ(found.provenAbove, shortest - 1);
+        EXPECT_EQ(settlePicks(start, found.picks, nullptr), target);
+        tried++;
+    }
+    EXPECT_GT(tried, 100);
+
+    // The level tool on a gapped level whose two picks must come in this order.
+    std::string text = "level 1\n.......2 ........\n";
+    for (int r = 1; r < 9; r++)
+        text += "........ ........\n";
+    text += "1......3 .......3\nsolution 7,0 0,9\n";
+    std::string txt = scratchPath("gapped_order.txt"), bin = scratchPath("gapped_order.bin");
+    ASSERT_EQ(writeBytes(txt, Bytes(text.begin(), text.end())), 0);
+    int status = -1;
+    runTool("encode " + txt + " " + bin, &status);
+    ASSERT_EQ(status, 0);
+    std::string out = runTool("solve " + bin + " 1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("shortest: 2 picks: 7,0 0,9"), std::string::npos) << out;
+    EXPECT_NE(out.find("replayed in the game code: solves the level"), std::string::npos) << out;
+    out = runTool("stats " + bin, &status);
+    EXPECT_NE(out.find("proven shortest: 1 of 1 levels"), std::string::npos) << out;
 }
 
 TEST_F(LevelTool, SolverConfirmsStoredSolutionsOfTheSet)

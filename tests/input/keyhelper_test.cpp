@@ -242,4 +242,19 @@ TEST_F(Input, WaitKeyUpWithoutAPadClearsEverything)
     stopScript();
 }
 
+// waitKeyUp throws pending events away, but a close request among them still counts.
+TEST_F(Input, WaitKeyUpKeepsACloseRequest)
+{
+    runScript({}, 500);
+    SDL_Event pending[] = {keyUp(SDLK_RIGHT), quitEvent(), keyUp(SDLK_LEFT)};
+    for (SDL_Event& e : pending)
+        SDL_PushEvent(&e);
+    waitKeyUp();
+    EXPECT_EQ(done, 1);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
+    EXPECT_EQ(lastKeyTyped, 0);
+    stopScript();
+}
+
 }  // namespace

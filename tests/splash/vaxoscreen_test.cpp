@@ -230,7 +230,7 @@ TEST_F(VaxoSplash, StartupRunsTheSplashUntilItsJingleEndsThenTheNotice)
     noticeKeySent = false;
     sysSetPollHook(audioAndNoticeKey);
     currentScreen = 0;
-    runStartupScreens();
+    runStartupScreens(screens);
     sysSetPollHook(nullptr);
     sysUseRealClock();
     EXPECT_EQ(screens[currentScreen].name, nullptr);

@@ -1,0 +1,495 @@
+// The two fruit strips: five fruits at rest, their sparkles, the morph in-betweens read
+// through the game's morph table, the pick marker (a pointing hand) and the cursor.
+#include "content/pictures/art.h"
+#include "content/pictures/sprite_kit.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr int CELL = 16;
+
+// One fruit: its grid and the colours of its letters. Shared letters: o outline (the
+// fruit's own darkest shade), d shade, m body, l lit side, w highlight; s, t stems and
+// seeds, k, g, G, L leaves.
+struct FruitArt {
+    std::span<const char* const> rows;
+    std::span<const GridInk> ink;
+    Rgb flesh;   // the cut face of a piece
+    Rgb juice;   // drops flying off it
+};
+
+// ---- First set: cherries, banana, grapes, pear, pineapple ---------------------------
+
+const char* const cherries[] = {
+    "................",
+    "................",
+    "...........kk...",
+    "........sskGLk..",
+    ".......s.skkk...",
+    "......s...s.....",
+    ".....s....s.....",
+    "....s....ooo....",
+    "...ooo..omlmo...",
+    "..omlmoomwmmdo..",
+    ".omwmmdomlmmdo..",
+    ".omlmmdommmddo..",
+    ".ommmddoodddo...",
+    "..odddo..ooo....",
+    "...ooo..........",
+    "................",
+};
+const GridInk cherryInk[] = {
+    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_LEAF_2)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+};
+
+const char* const banana[] = {
+    "................",
+    "................",
+    "............tt..",
+    "...........ots..",
+    "...........olo..",
+    "..........olmo..",
+    "..........owmdo.",
+    ".........olmmdo.",
+    "........olmmdo..",
+    ".......olmmmdo..",
+    "....oooolmmmdo..",
+    "..ooolwllmmmdo..",
+    ".ttlmmmmmmmmddo.",
+    "..tommmmmmmddo..",
+    "...oddddddddo...",
+    ".....ooooooo....",
+};
+const GridInk bananaInk[] = {
+    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'s', pal(C_WOOD_2)},
+};
+
+// Grapes are one berry grid painted row by row, lower berries in front.
+const char* const grapeStem[] = {
+    "....kk.t........",
+    "...kLGkt........",
+    "....kkgtt.......",
+};
+const char* const grape[] = {
+    ".ooo.",
+    "olmmo",
+    "olmdo",
+    "omddo",
+    ".ooo.",
+};
+const char* const grapeLit[] = {
+    ".ooo.",
+    "owmmo",
+    "olmdo",
+    "omddo",
+    ".ooo.",
+};
+const GridInk grapeInk[] = {
+    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
+    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+};
+
+const char* const pear[] = {
+    "........t.......",
+    "........t.......",
+    "......oooo......",
+    ".....olmmdo.....",
+    ".....olmmdo.....",
+    "....olmmmddo....",
+    "...olwmmmmddo...",
+    "..olwlmmmmmddo..",
+    "..olmmmmmmmmdo..",
+    "..olmmmmmmmmdo..",
+    ".olmmmmmmmmmddo.",
+    ".ommmmmmmmmmddo.",
+    "..odmmmmmmmddo..",
+    "..oddmmmmmdddo..",
+    "...oodddddddo...",
+    ".....ooooooo....",
+};
+const GridInk pearInk[] = {
+    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
+    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'L', pal(C_LEAF_3)},
+};
+
+const char* const pineapple[] = {
+    ".......kk.......",
+    "..kk..kLLk..kk..",
+    "...kLkkLGkkLk...",
+    "....kLGLGGLGk...",
+    "...kkkGLGGkkkk..",
+    ".....oooooo.....",
+    "....olmdlmdo....",
+    "...olwldlmdmo...",
+    "...odldldmdmo...",
+    "..oldmdldmdmdo..",
+    "..omldmdmdmddo..",
+    "..odmdldmdmdDo..",
+    "..omdmdmdmdDdo..",
+    "...odmdmdDdDo...",
+    "....oDdDdDdo....",
+    ".....oooooo.....",
+};
+const GridInk pineappleInk[] = {
+    {'o', pal(C_WOOD_1)}, {'D', pal(C_OCHRE)}, {'d', pal(C_ORANGE_1)}, {'m', pal(C_ORANGE_0)},
+    {'l', pal(C_SUN_1)}, {'w', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'G', pal(C_LEAF_3)},
+    {'L', pal(C_LEAF_4)},
+};
+
+// ---- Second set, bolder cel shading: strawberry, lemon, fig, apple, melon slice -----
+
+const char* const strawberry[] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "....kkGLkGLkk...",
+    "...ooggGgggoo...",
+    "..owllsmmmsmdo..",
+    "..olsllmmmmddo..",
+    "..ollllsmmsddo..",
+    "..osllmmmmmddo..",
+    "...olmmsmmddo...",
+    "...omsmmmsddo...",
+    "....ommmmddo....",
+    "....omsmddso....",
+    ".....oddddo.....",
+    "......oooo......",
+};
+const GridInk strawberryInk[] = {
+    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+};
+
+const char* const lemon[] = {
+    "................",
+    "................",
+    "................",
+    "......oooo......",
+    "...ooowllmooo...",
+    "..owwllllmmmmo..",
+    ".owllllllmmmmmo.",
+    ".olllllllmmmmmo.",
+    "ollllllmmmmmmddo",
+    ".olllmmmmmmdddo.",
+    ".ommmmmmmdddddo.",
+    "..ommmmddddddo..",
+    "...oooddddooo...",
+    "......oooo......",
+    "................",
+    "................",
+};
+const GridInk lemonInk[] = {
+    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_WHITE)},
+};
+
+const char* const fig[] = {
+    ".......tt.......",
+    "........t.......",
+    ".......oo.......",
+    "......owlo......",
+    ".....owlmmo.....",
+    ".....ollmmo.....",
+    "....owllmmmo....",
+    "...owllmmmmdo...",
+    "..ollmmmmmmddo..",
+    ".ollmmmmmmddddo.",
+    ".olmmmmmmmddddo.",
+    ".ommmmmmdddddo..",
+    "..ommmmmdddddo..",
+    "...ommmdddddo...",
+    "....ooddddoo....",
+    "......oooo......",
+};
+const GridInk figInk[] = {
+    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
+    {'w', pal(C_PINK_0)}, {'t', pal(C_WOOD_1)},
+};
+
+const char* const apple[] = {
+    ".......t........",
+    ".......t........",
+    "......oto.......",
+    "....oolotloo....",
+    "...owlllllmmo...",
+    "..owllllmmmmmo..",
+    ".owllllmmmmmmmo.",
+    ".ollllmmmmmmmdo.",
+    ".ollllmmmmmmddo.",
+    ".ollmmmmmmmdddo.",
+    ".olmmmmmmmddddo.",
+    ".ommmmmmddddddo.",
+    "..ommmmddddddo..",
+    "...ommddddddo...",
+    "....oodooddo....",
+    "......o..oo.....",
+};
+const GridInk appleInk[] = {
+    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'L', pal(C_LEAF_3)},
+};
+
+const char* const melonSlice[] = {
+    "................",
+    "................",
+    "................",
+    ".oooooooooooooo.",
+    "owwllllllllmmmdo",
+    "oglllslllslmmdgo",
+    "ogrlllllmmmmmrgo",
+    "ogrllsllmmsmmrgo",
+    "oggrllmmmmmdrggo",
+    ".ogrlmmsmmmdrgo.",
+    ".oggrmmmmddrggo.",
+    "..oggrrrrrrggo..",
+    "...oGGggggggo...",
+    "....ooggggoo....",
+    "......oooo......",
+    "................",
+};
+const GridInk melonInk[] = {
+    {'o', pal(C_LEAF_1)}, {'g', pal(C_LEAF_3)}, {'G', pal(C_LEAF_4)}, {'r', pal(C_CREAM)},
+    {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)}, {'w', pal(C_PINK_0)},
+    {'s', pal(C_INK)},
+};
+
+const FruitArt fruitSets[2][5] = {
+    {
+        {cherries,  cherryInk,    pal(C_PINK_0),   pal(C_RED_0)},
+        {banana,    bananaInk,    pal(C_CREAM),    pal(C_SUN_1)},
+        {{},        grapeInk,     pal(C_VIOLET_1), pal(C_VIOLET_0)},   // built from berries
+        {pear,      pearInk,      pal(C_CREAM),    pal(C_LEAF_4)},
+        {pineapple, pineappleInk, pal(C_SUN_0),    pal(C_ORANGE_0)},
+    },
+    {
+        {strawberry, strawberryInk, pal(C_PINK_0), pal(C_RED_0)},
+        {lemon,      lemonInk,      pal(C_CREAM),  pal(C_SUN_1)},
+        {fig,        figInk,        pal(C_PINK_0), pal(C_VIOLET_0)},
+        {apple,      appleInk,      pal(C_CREAM),  pal(C_LEAF_4)},
+        {melonSlice, melonInk,      pal(C_CORAL),  pal(C_RED_0)},
+    },
+};
+
+Canvas grapesSprite()
+{
+    Canvas c = gridSprite(CELL, CELL, grapeStem, grapeInk, 1, 1);
+    // Back row to front row: three, three, two, one berries.
+    const Point berries[] = {{2, 3}, {6, 3}, {10, 3}, {0, 6}, {4, 6}, {8, 6},
+                             {3, 8}, {7, 8}, {5, 11}};
+    for (size_t i = 0; i < std::size(berries); i++) {
+        bool lit = berries[i].x < 7 && berries[i].y < 9;
+        paintGrid(c, berries[i].x, berries[i].y, lit ? std::span<const char* const>(grapeLit)
+                                                     : std::span<const char* const>(grape), grapeInk);
+    }
+    return c;
+}
+
+Canvas fruitSprite(int set, int kind)
+{
+    const FruitArt& f = fruitSets[set][kind];
+    if (f.rows.empty())
+        return grapesSprite();
+    return gridSprite(CELL, CELL, f.rows, f.ink);
+}
+
+// ---- Morph in-betweens -------------------------------------------------------------
+// A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, a piece of
+// v breaking off (the same frame flies away as the fruit piece), v - 1 small, v - 1
+// stretched, then v - 1 at rest. Emptying a 1 pulses it stretched and small.
+
+Canvas stretched(const Canvas& f) { return squashSprite(f, 13, 18); }
+Canvas squashed(const Canvas& f) { return squashSprite(f, 19, 12); }
+Canvas small(const Canvas& f) { return shiftSprite(squashSprite(f, 10, 10), 0, -3); }
+
+// The left half of the fruit with its cut face in the flesh colour, edged anew, and
+// two drops of juice flying off to the right.
+Canvas piece(const Canvas& f, Rgb flesh, Rgb juice)
+{
+    Box b = inkBox(f);
+    int cut = b.x + b.w / 2;
+    Canvas half = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x <= cut; x++)
+            plot(half, x, y, pixelAt(f, x, y));
+    for (int y = 0; y < CELL; y++) {
+        if (!isInk(half, cut, y))
+            continue;
+        plot(half, cut, y, darkerOf(flesh));
+        if (isInk(half, cut - 1, y) && isInk(half, cut, y - 1) && isInk(half, cut, y + 1))
+            plot(half, cut - 1, y, flesh);
+    }
+    Canvas out = shiftSprite(half, (CELL - 1 - cut) / 2, 1);
+    plot(out, 13, 4, juice);
+    plot(out, 14, 3, lighterOf(juice));
+    plot(out, 12, 8, juice);
+    return out;
+}
+
+// ---- Sparkles ------------------------------------------------------------------------
+// Phase 0 a point of light, 1 a small cross, 2 a four-pointed star, 3 fading specks.
+void sparkle(Canvas& c, Point p, int phase)
+{
+    Rgb white = pal(C_WHITE), cream = pal(C_CREAM), sun = pal(C_SUN_0);
+    switch (phase) {
+    case 0:
+        plot(c, p.x, p.y, white);
+        plot(c, p.x + 1, p.y, cream);
+        plot(c, p.x, p.y + 1, cream);
+        break;
+    case 1:
+        for (int d = -2; d <= 2; d++) {
+            plot(c, p.x + d, p.y, d == 0 ? white : cream);
+            plot(c, p.x, p.y + d, d == 0 ? white : cream);
+        }
+        break;
+    case 2:
+        for (int d = -4; d <= 4; d++) {
+            Rgb col = d == 0 ? white : (d >= -1 && d <= 1 ? white : (d >= -2 && d <= 2 ? cream : sun));
+            plot(c, p.x + d, p.y, col);
+            plot(c, p.x, p.y + d, col);
+        }
+        plot(c, p.x - 1, p.y - 1, cream);
+        plot(c, p.x + 1, p.y + 1, cream);
+        plot(c, p.x + 1, p.y - 1, cream);
+        plot(c, p.x - 1, p.y + 1, cream);
+        plot(c, p.x + 5, p.y + 4, sun);
+        break;
+    default:
+        plot(c, p.x - 2, p.y - 2, cream);
+        plot(c, p.x + 2, p.y + 2, sun);
+        plot(c, p.x + 3, p.y - 2, cream);
+        plot(c, p.x + 5, p.y + 4, white);
+        break;
+    }
+}
+
+// ---- The pick marker: a gloved hand whose fingertip rests on the fruit ----------------
+// The marker is drawn 4 pixels left of and 4 below the fruit's cell, so the fruit's
+// centre is at (12, 4) of the marker.
+const char* const hand[] = {
+    "....kk....",
+    "...kwwk...",
+    "...kwsk...",
+    "...kwsk...",
+    "...kwskkk.",
+    ".kkkwswwsk",
+    "kwwkwswwsk",
+    "kwswkwkwsk",
+    "kwswwwwwsk",
+    ".kswwwwssk",
+    "..kwwwwsk.",
+    "..kssssk..",
+    "...kccck..",
+    "...kkkkk..",
+};
+const GridInk handInk[] = {
+    {'k', pal(C_SHADOW)}, {'w', pal(C_WHITE)}, {'s', pal(C_SILVER)}, {'c', pal(C_SKY_0)},
+};
+
+Canvas handFrame(int lift, bool tap)
+{
+    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    // Fingertip at (11, 3) when touching; lifting moves the hand down and to the left.
+    paintGrid(c, 7 - lift, 3 + lift, hand, handInk);
+    if (tap) {
+        Rgb ray = pal(C_SUN_0);
+        plot(c, 9, 1, ray);
+        plot(c, 8, 0, ray);
+        plot(c, 13, 1, ray);
+        plot(c, 14, 0, ray);
+        plot(c, 14, 3, ray);
+        plot(c, 15, 3, ray);
+    }
+    return c;
+}
+
+// ---- The cursor: corner brackets that breathe in and out ---------------------------
+Canvas cursorFrame(int inset, bool lightSet)
+{
+    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Rgb lit = pal(lightSet ? C_SUN_0 : C_WHITE), edge = pal(lightSet ? C_ORANGE_1 : C_SKY_0);
+    const int lo = inset, hi = CELL - 1 - inset, len = 4;
+    for (int sx : {0, 1})
+        for (int sy : {0, 1}) {
+            int x = sx ? hi : lo, y = sy ? hi : lo, dx = sx ? -1 : 1, dy = sy ? -1 : 1;
+            for (int i = 0; i < len; i++) {
+                plot(c, x + dx * i, y, lit);
+                plot(c, x, y + dy * i, lit);
+            }
+        }
+    // A dark edge inside the brackets keeps them apart from any fruit colour.
+    Canvas ring = c;
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++)
+            if (!isInk(ring, x, y) && (isInk(ring, x - 1, y) || isInk(ring, x + 1, y) ||
+                                       isInk(ring, x, y - 1) || isInk(ring, x, y + 1)))
+                plot(c, x, y, edge);
+    return c;
+}
+
+}  // namespace
+
+Canvas fruitRestPicture(int set, int kind)
+{
+    return fruitSprite(set & 1, kind);
+}
+
+Canvas fruitStripPicture(int set)
+{
+    constexpr int COLUMNS = FRUIT_STRIP_COLUMNS;
+    Canvas strip = makeStrip(COLUMNS, FRUIT_STRIP_ROWS, CELL, CELL);
+    Canvas fruits[5];
+    for (int k = 0; k < 5; k++)
+        fruits[k] = fruitSprite(set, k);
+    auto put = [&](int index, const Canvas& cell) { putCell(strip, COLUMNS, CELL, CELL, index, cell); };
+
+    for (int k = 0; k < 5; k++) {
+        put(k, fruits[k]);
+        Point glint = findColour(fruits[k], pal(C_WHITE));
+        if (glint.x < 0)
+            glint = findColour(fruits[k], pal(C_CREAM));
+        if (glint.x < 0)
+            glint = findColour(fruits[k], pal(set ? C_PINK_0 : C_SUN_0));
+        if (glint.x < 0)
+            glint = {5, 7};
+        for (int phase = 0; phase < 4; phase++) {
+            Canvas s = fruits[k];
+            sparkle(s, glint, phase);
+            put(k + 8 + 8 * phase, s);
+        }
+    }
+
+    // Morph frames, column 5 then column 6, as the morph table reads them.
+    auto pieceOf = [&](int k) {
+        const FruitArt& f = fruitSets[set][k];
+        return piece(fruits[k], f.flesh, f.juice);
+    };
+    const Canvas morphs[2][9] = {
+        {stretched(fruits[0]), small(fruits[0]), pieceOf(1), squashed(fruits[1]), stretched(fruits[1]),
+         small(fruits[1]), pieceOf(2), squashed(fruits[2]), stretched(fruits[2])},
+        {stretched(fruits[2]), small(fruits[2]), pieceOf(3), squashed(fruits[3]), stretched(fruits[3]),
+         small(fruits[3]), pieceOf(4), squashed(fruits[4]), stretched(fruits[4])},
+    };
+    for (int col = 0; col < 2; col++)
+        for (int row = 0; row < 9; row++)
+            put(5 + col + 8 * row, morphs[col][row]);
+
+    // The pick marker: 55 on the tap itself, then lifting through 56..59 and back.
+    put(55, handFrame(0, true));
+    for (int i = 0; i < 4; i++)
+        put(56 + i, handFrame(i + 1, false));
+    const int insets[] = {0, 1, 2, 1};
+    for (int i = 0; i < 4; i++)
+        put(64 + i, cursorFrame(insets[i], set == 1));
+    return strip;
+}

@@ -1,0 +1,274 @@
+// The sprite strips as the generator writes them into the archive: cut into the cells
+// the game expects, with ink in every frame the game draws, fruits that stay apart
+// without colour, and a sun whose cells blend into the first background.
+#include "content/pictures/art.h"
+#include "content/members.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Decoded once: name -> picture as SDL reads the member.
+const Canvas& picture(const std::string& name)
+{
+    static std::map<std::string, Canvas> decoded;
+    if (decoded.empty())
+        for (const QmaMember& m : gfxMembers()) {
+            SDL_RWops* rw = SDL_RWFromConstMem(m.data.data(), int(m.data.size()));
+            SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+            if (!s)
+                continue;
+            Canvas c = makeCanvas(s->w, s->h, KEY_MAGENTA);
+            for (int y = 0; y < s->h; y++)
+                for (int x = 0; x < s->w; x++) {
+                    uint32_t v = 0;
+                    memcpy(&v, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                           s->format->BytesPerPixel);
+                    Rgb p;
+                    SDL_GetRGB(v, s->format, &p.r, &p.g, &p.b);
+                    plot(c, x, y, p);
+                }
+            SDL_FreeSurface(s);
+            decoded[m.name.substr(0, m.name.rfind('.'))] = c;
+        }
+    static const Canvas none;
+    auto it = decoded.find(name);
+    return it == decoded.end() ? none : it->second;
+}
+
+Canvas cell(const Canvas& strip, int cw, int ch, int index)
+{
+    int columns = strip.w / cw;
+    return cropCanvas(strip, (index % columns) * cw, (index / columns) * ch, cw, ch);
+}
+
+int inkCount(const Canvas& c)
+{
+    int n = 0;
+    for (const Rgb& p : c.px)
+        n += !(p == KEY_MAGENTA);
+    return n;
+}
+
+int grey(Rgb c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 100; }
+
+// The frames the game draws from each strip, by the layout its drawing code uses.
+std::vector<int> fruitFrames()
+{
+    std::vector<int> f = {0, 1, 2, 3, 4, 55, 56, 57, 58, 59, 64, 65, 66, 67};
+    for (int v = 1; v <= 5; v++)
+        for (int phase = 0; phase < 4; phase++)
+            f.push_back(v + 7 + 8 * phase);
+    for (int row = 0; row < 9; row++) {
+        f.push_back(5 + 8 * row);
+        f.push_back(6 + 8 * row);
+    }
+    return f;
+}
+
+std::vector<int> lionFrames()
+{
+    const int frames[7] = {3, 4, 6, 7, 3, 6, 3};
+    std::vector<int> f;
+    for (int a = 0; a < 7; a++)
+        for (int i = 0; i < frames[a]; i++)
+            f.push_back(i * 7 + a);
+    return f;
+}
+
+std::vector<int> range(int n)
+{
+    std::vector<int> f;
+    for (int i = 0; i < n; i++)
+        f.push_back(i);
+    return f;
+}
+
+struct Layout {
+    const char* name;
+    int cw, ch;
+    int columns;   // cells per row the game's formulas rely on; 0 when any will do
+    bool keyed;
+    std::vector<int> drawn;
+};
+
+const std::vector<Layout>& layouts()
+{
+    static const std::vector<Layout> all = {
+        {"fruitanim",    16, 16, 8, true,  fruitFrames()},
+        {"fruitanim2",   16, 16, 8, true,  fruitFrames()},
+        {"lionanim",     32, 32, 7, true,  lionFrames()},
+        {"totem",        32, 48, 5, false, range(15)},
+        {"sunanim",      64, 64, 0, false, range(3)},
+        {"options_vert", 32, 32, 0, true,  range(5)},
+        {"birds",        16, 16, 5, true,  {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13}},
+        {"birds2",       16, 16, 5, true,  {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13}},
+        {"flowers",      16, 16, 0, true,  range(7)},
+        {"flowers2",     16, 16, 0, true,  range(7)},
+        {"butterfly",    16, 16, 0, true,  range(2)},
+    };
+    return all;
+}
+
+}  // namespace
+
+// Every strip is whole cells, has the columns the game's frame formulas multiply by,
+// reaches its highest frame, and shows ink in every frame the game draws.
+TEST(SpriteStrips, CutIntoTheCellsTheGameDraws)
+{
+    for (const Layout& l : layouts()) {
+        SCOPED_TRACE(l.name);
+        const Canvas& c = picture(l.name);
+        ASSERT_GT(c.w, 0) << "missing from the archive";
+        EXPECT_EQ(c.w % l.cw, 0);
+        EXPECT_EQ(c.h % l.ch, 0);
+        int columns = c.w / l.cw, frames = columns * (c.h / l.ch);
+        if (l.columns)
+            EXPECT_EQ(columns, l.columns);
+        int highest = *std::max_element(l.drawn.begin(), l.drawn.end());
+        ASSERT_GT(frames, highest);
+        for (int f : l.drawn) {
+            Canvas k = cell(c, l.cw, l.ch, f);
+            int ink = inkCount(k);
+            EXPECT_GT(ink, 6) << "frame " << f << " is empty";
+            if (l.keyed)
+                EXPECT_LT(ink, l.cw * l.ch) << "frame " << f << " would draw as a full square";
+        }
+    }
+}
+
+// Keyed strips use the exact key for transparency and no ink that a 16-bit screen
+// would turn transparent; opaque strips carry no key colour at all.
+TEST(SpriteStrips, KeyColourOnlyWhereTransparent)
+{
+    for (const Layout& l : layouts()) {
+        SCOPED_TRACE(l.name);
+        const Canvas& c = picture(l.name);
+        int key = 0, nearKey = 0;
+        for (const Rgb& p : c.px) {
+            if (p == KEY_MAGENTA)
+                key++;
+            else if (to565(p) == to565(KEY_MAGENTA))
+                nearKey++;
+        }
+        EXPECT_EQ(nearKey, 0);
+        if (l.keyed)
+            EXPECT_GT(key, 0);
+        else
+            EXPECT_EQ(key, 0);
+    }
+}
+
+// Without colour (a grey copy, or a player who cannot tell the hues apart) the five
+// fruits still differ in outline, and a higher value is a bigger fruit.
+TEST(SpriteStrips, FruitsStayApartInGreyAndGrowWithTheirValue)
+{
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        SCOPED_TRACE(name);
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        Canvas fruits[5];
+        for (int k = 0; k < 5; k++)
+            fruits[k] = cell(strip, 16, 16, k);
+        for (int a = 0; a < 5; a++) {
+            for (int b = a + 1; b < 5; b++) {
+                int maskDiff = 0, greyDiff = 0;
+                for (int i = 0; i < 256; i++) {
+                    Rgb pa = fruits[a].px[size_t(i)], pb = fruits[b].px[size_t(i)];
+                    bool ia = !(pa == KEY_MAGENTA), ib = !(pb == KEY_MAGENTA);
+                    maskDiff += ia != ib;
+                    if (ia && ib)
+                        greyDiff += std::abs(grey(pa) - grey(pb)) > 24;
+                }
+                // A fifth of the smaller fruit's outline area must differ in shape alone.
+                int smaller = std::min(inkCount(fruits[a]), inkCount(fruits[b]));
+                EXPECT_GE(maskDiff * 5, smaller) << "values " << a + 1 << " and " << b + 1
+                                                 << " share their silhouette";
+                EXPECT_GE(maskDiff + greyDiff, 48) << "values " << a + 1 << " and " << b + 1;
+            }
+            if (a > 0)
+                EXPECT_GT(inkCount(fruits[a]), inkCount(fruits[a - 1]))
+                    << "value " << a + 1 << " is not bigger than value " << a;
+        }
+    }
+}
+
+// Each fruit is edged in its own hue: most pixels on its outer edge are darker than the
+// ink inside them, and they are coloured, never a neutral black or grey line.
+TEST(SpriteStrips, FruitsHaveDarkOutlinesOfTheirOwnHue)
+{
+    for (const char* name : {"fruitanim", "fruitanim2"})
+        for (int k = 0; k < 5; k++) {
+            SCOPED_TRACE(std::string(name) + " value " + std::to_string(k + 1));
+            Canvas f = cell(picture(name), 16, 16, k);
+            int edges = 0, darker = 0, neutral = 0;
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++) {
+                    if (!isInk(f, x, y))
+                        continue;
+                    const Point around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    int inside = 0, insideGrey = 0;
+                    for (Point q : around)
+                        if (isInk(f, q.x, q.y)) {
+                            inside++;
+                            insideGrey += grey(pixelAt(f, q.x, q.y));
+                        }
+                    if (inside == 4)
+                        continue;
+                    Rgb p = pixelAt(f, x, y);
+                    edges++;
+                    darker += inside > 0 && grey(p) * inside < insideGrey;
+                    neutral += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 12;
+                }
+            ASSERT_GT(edges, 0);
+            EXPECT_GE(darker * 10, edges * 6) << "the edge is not darker than the fruit";
+            EXPECT_LT(neutral * 4, edges) << "the outline is a neutral grey, not the fruit's hue";
+        }
+}
+
+// The sun's cells are the first background's corner with the sun over it: everywhere
+// away from the sun they equal the background, the bough included, so no seam shows.
+TEST(SpriteStrips, SunCellsBlendIntoTheMorningBackground)
+{
+    const Canvas& sun = picture("sunanim");
+    const Canvas& bg = picture("ingamebkg1");
+    ASSERT_EQ(sun.h, 64);
+    ASSERT_EQ(bg.w, 320);
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        std::vector<Point> changed;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++)
+                if (!(pixelAt(sun, f * 64 + x, y) == pixelAt(bg, 192 + x, y)))
+                    changed.push_back({x, y});
+        ASSERT_GT(changed.size(), 150u) << "no sun drawn";
+        long cx = 0, cy = 0;
+        for (Point p : changed) {
+            cx += p.x;
+            cy += p.y;
+        }
+        cx /= long(changed.size());
+        cy /= long(changed.size());
+        for (Point p : changed) {
+            long dx = p.x - cx, dy = p.y - cy;
+            EXPECT_LE(dx * dx + dy * dy, 22 * 22) << "a stray pixel at " << p.x << ", " << p.y;
+            EXPECT_GE(p.x, 1) << "the sun touches the cell's left edge, where the background takes over";
+            EXPECT_GE(p.y, 1);
+            EXPECT_LT(p.y, PERCH_TOP_Y - 2) << "the sun covers the bough";
+        }
+    }
+    // The frames differ: the sun turns.
+    int differing = 0;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            differing += !(pixelAt(sun, x, y) == pixelAt(sun, 64 + x, y));
+    EXPECT_GT(differing, 10);
+}
