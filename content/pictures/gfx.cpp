@@ -41,8 +41,11 @@ constexpr PictureMaker pictures[] = {
     {"flowers",    [] { return flowerStripPicture(0); }},
     {"flowers2",   [] { return flowerStripPicture(1); }},
     {"butterfly",  butterflyStripPicture},
+    // The framing screens load their own pictures.
+    {"hippo",      hippoPicture},
+    {"creditsend", creditsEndPicture},
 };
-static_assert(std::size(pictures) == 26);
+static_assert(std::size(pictures) == 28);
 
 }  // namespace
 
