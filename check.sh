@@ -10,6 +10,7 @@ install_packages
 echo "== normal build"
 build "$ROOT/build"
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
+"$ROOT/scripts/check-package.sh" "$ROOT/build"
 
 echo "== sanitizer build"
 build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON -DZESTREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

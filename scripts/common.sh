@@ -2,7 +2,8 @@
 # configures and builds one build folder.
 
 PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev
-  libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp"
+  libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
+  desktop-file-utils appstream man-db groff lintian dpkg-dev file"
 
 install_packages() {
     local missing=""

@@ -313,8 +313,19 @@ struct Placer {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        fprintf(stderr, "usage: zestrel-contact OUT.bmp [DIR]\n");
+    const char* usage = "usage: zestrel-contact OUT.bmp [DIR]\n"
+                        "Writes a contact sheet of every generated picture to OUT.bmp, and with DIR\n"
+                        "also each picture and screen mock-up as DIR/name.bmp.\n";
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(usage, stdout);
+        return 0;
+    }
+    // Anything else that looks like a switch is a mistake, not a file name to write.
+    bool bad = argc != 2 && argc != 3;
+    for (int i = 1; i < argc; i++)
+        bad = bad || argv[i][0] == '-' || argv[i][0] == 0;
+    if (bad) {
+        fputs(usage, stderr);
         return 2;
     }
     if (argc == 3)

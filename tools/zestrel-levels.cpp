@@ -8,6 +8,7 @@
 //   zestrel-levels solve FILE N [--depth D] [--nodes B]
 //                                             shortest picks for stage N, up to D picks
 //   zestrel-levels stats FILE [--nodes B]     which stored solutions are proven shortest
+//   zestrel-levels --help                     this usage on standard output
 #include "content/levels/levelfile.h"
 #include "content/levels/levelgen.h"
 #include "content/levels/levelplay.h"
@@ -25,17 +26,21 @@ namespace {
 constexpr long DEFAULT_SOLVE_NODES = 20000000;
 constexpr int DEFAULT_SOLVE_DEPTH = 12;
 
+constexpr const char* USAGE =
+    "usage: zestrel-levels generate FILE\n"
+    "       zestrel-levels verify FILE\n"
+    "       zestrel-levels show FILE N\n"
+    "       zestrel-levels decode FILE OUT.txt\n"
+    "       zestrel-levels encode IN.txt FILE\n"
+    "       zestrel-levels solve FILE N [--depth D] [--nodes B]\n"
+    "       zestrel-levels stats FILE [--nodes B]\n"
+    "       zestrel-levels --help\n"
+    "N counts stages from 1.\n";
+
+// Bad arguments: the usage on standard error, status 2.
 int usage()
 {
-    fprintf(stderr,
-            "usage: zestrel-levels generate FILE\n"
-            "       zestrel-levels verify FILE\n"
-            "       zestrel-levels show FILE N\n"
-            "       zestrel-levels decode FILE OUT.txt\n"
-            "       zestrel-levels encode IN.txt FILE\n"
-            "       zestrel-levels solve FILE N [--depth D] [--nodes B]\n"
-            "       zestrel-levels stats FILE [--nodes B]\n"
-            "N counts stages from 1.\n");
+    fputs(USAGE, stderr);
     return 2;
 }
 
@@ -69,6 +74,7 @@ int stageArgument(const char* text, const std::vector<LevelRecord>& records)
     long n = 0;
     if (!readNumber(text, 1, long(records.size()), n)) {
         fprintf(stderr, "zestrel-levels: stage must be 1 to %zu\n", records.size());
+        usage();
         return -1;
     }
     return int(n) - 1;
@@ -258,6 +264,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string cmd = argv[1];
+    if ((cmd == "--help" || cmd == "-h") && argc == 2) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
     if (cmd == "generate" && argc == 3)
         return generate(argv[2]);
     if (cmd == "verify" && argc == 3)

@@ -76,5 +76,11 @@ Canvas sunStripPicture();
 constexpr int OPTION_ICONS = 5;
 Canvas optionsStripPicture();
 
+// "hippo": the tutorial's two frames side by side, nodding (left) and listening
+// (right), each drawn at (4, 80) left of the tutorial's text at x 72.
+constexpr int HIPPO_W = 128, HIPPO_H = 104;
+Canvas hippoPicture();
+Canvas creditsEndPicture();   // "creditsend": the ending, 320x240, opaque
+
 Canvas makerEmblemPicture();   // "qm-vaxo"
 Canvas makerLogoPicture();     // "qm-logo"

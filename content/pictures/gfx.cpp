@@ -6,17 +6,6 @@
 
 namespace {
 
-// TEMPORARY: plain cells until the sprite strips are drawn.
-Canvas placeholder(int w, int h, int cw, int ch)
-{
-    Canvas c = makeCanvas(w, h, KEY_MAGENTA);
-    int n = 0;
-    for (int y = 0; y + ch <= h; y += ch)
-        for (int x = 0; x + cw <= w; x += cw, n++)
-            paintRect(c, x + 2, y + 2, cw - 4, ch - 4, pal(PalColour(6 + n % 30)));
-    return c;
-}
-
 struct PictureMaker {
     const char* name;
     Canvas (*make)();
@@ -52,8 +41,9 @@ constexpr PictureMaker pictures[] = {
     {"flowers",    [] { return flowerStripPicture(0); }},
     {"flowers2",   [] { return flowerStripPicture(1); }},
     {"butterfly",  butterflyStripPicture},
-    {"hippo",      [] { return placeholder(128, 96, 64, 96); }},
-    {"creditsend", [] { return placeholder(320, 240, 320, 240); }},
+    // The framing screens load their own pictures.
+    {"hippo",      hippoPicture},
+    {"creditsend", creditsEndPicture},
 };
 static_assert(std::size(pictures) == 28);
 

@@ -116,6 +116,35 @@ TEST_F(Sequence, RunsEachScreenOfTheTableInOrder)
     EXPECT_EQ(sysTicks() - START, 3u * 17) << "paced at 60 ticks a second";
 }
 
+// A key typed before a screen starts (before the sequence, or the one that ended the
+// screen before) must not end it at once.
+TEST_F(Sequence, EachScreenStartsWithoutATypedKey)
+{
+    stubs[0].endOnTyped = true;
+    stubs[1].endOnTyped = true;
+    stubs[1].endOn = 5;
+    lastKeyTyped = INPUT_JUMP;
+    run({{100, keyDown(SDLK_a)}, {100, keyUp(SDLK_a)}});
+    EXPECT_EQ(stubs[0].typedAtFirstUpdate, 0);
+    EXPECT_GT(stubs[0].updates, 1) << "a ends on the scripted key, not on the stale one";
+    EXPECT_EQ(stubs[1].typedAtFirstUpdate, 0) << "the key that ended a does not reach b";
+    EXPECT_EQ(stubs[1].updates, 5);
+}
+
+// The first update runs before the first frame: a screen it ends is never drawn, and
+// nothing waits for a frame that is not drawn.
+TEST_F(Sequence, AFirstUpdateThatEndsTheScreenDrawsNothing)
+{
+    stubs[0].endOn = 1;
+    stubs[1].endOn = 1;
+    run({});
+    const std::vector<std::string> expected = {
+        "a.init", "a.update", "a.shutdown", "b.init", "b.update", "b.shutdown",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(sysTicks(), START);
+}
+
 // A close request (done, raised by the input poll) ends the running screen at its next
 // tick; the screens after it still get their init and shutdown but never a tick.
 TEST_F(Sequence, AQuitEndsTheRunningScreenAtItsNextTickAndSkipsTheRest)

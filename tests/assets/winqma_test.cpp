@@ -2,6 +2,7 @@
 #include "content/writers/qma_writer.h"
 #include "support/tempdir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -139,6 +140,30 @@ TEST_F(Archive, EachArchiveHasItsOwnFile)
         EXPECT_EQ(qma_file[i], nullptr);
         EXPECT_EQ(qma_header[i], nullptr);
         EXPECT_EQ(qma_count[i], 0);
+    }
+}
+
+// openArchives reports the header of the last archive (sound) alone.
+TEST_F(Archive, OpenArchivesReportsTheLastArchive)
+{
+    struct Case { const char* what; bool gfx, music, sound; int expect; };
+    const Case cases[] = {
+        {"all three",                 true,  true,  true,  0},
+        {"sound missing",             true,  true,  false, 1},
+        {"only sound",                false, false, true,  0},
+        {"sound alone missing last",  false, true,  false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool present[ARCHIVE_COUNT] = {c.gfx, c.music, c.sound};
+        for (int i = 0; i < ARCHIVE_COUNT; i++) {
+            std::string path = std::string("data/") + archives[i] + ".qma";
+            remove(path.c_str());
+            if (present[i])
+                stage(buildQma({{"a.x", text("x")}}), archives[i]);
+        }
+        EXPECT_EQ(openArchives(), c.expect);
+        closeArchives();
     }
 }
 

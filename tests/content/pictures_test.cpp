@@ -57,6 +57,8 @@ constexpr Expected expected[] = {
     {"flowers",    112,  16, true },
     {"flowers2",   112,  16, true },
     {"butterfly",   32,  16, true },
+    {"hippo",      128, 104, true },
+    {"creditsend", 320, 240, false},
     {"qm-vaxo",     64,  64, true },
     {"qm-logo",      0,   0, true },
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -271,4 +272,48 @@ TEST(SpriteStrips, SunCellsBlendIntoTheMorningBackground)
         for (int x = 0; x < 64; x++)
             differing += !(pixelAt(sun, x, y) == pixelAt(sun, 64 + x, y));
     EXPECT_GT(differing, 10);
+}
+
+namespace {
+
+double relativeLuminance(Rgb c)
+{
+    auto lin = [](int v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+}  // namespace
+
+// The tutorial shows one half of the hippo at (4, 80), left of its text at x 72; the
+// ending prints white text over its picture, which must stay dark enough behind it.
+TEST(FramingPictures, FitTheScreensTheyAreShownOn)
+{
+    const Canvas& hippo = picture("hippo");
+    ASSERT_GT(hippo.w, 0);
+    EXPECT_EQ(hippo.w % 2, 0);
+    EXPECT_LE(4 + hippo.w / 2, 72) << "a hippo half runs under the tutorial's text";
+    EXPECT_LE(80 + hippo.h, 240);
+    int differing = 0;
+    for (int y = 0; y < hippo.h; y++)
+        for (int x = 0; x < hippo.w / 2; x++)
+            differing += !(pixelAt(hippo, x, y) == pixelAt(hippo, x + hippo.w / 2, y));
+    EXPECT_GT(differing, 40) << "the two halves must show the nod";
+
+    const Canvas& end = picture("creditsend");
+    ASSERT_EQ(end.w, 320);
+    ASSERT_EQ(end.h, 240);
+    // Rows of the congratulation, the three lines under it and the key prompt.
+    struct Band { int top, bottom; };
+    int dark = 0, all = 0;
+    for (Band b : {Band{64, 80}, Band{104, 136}, Band{152, 160}})
+        for (int y = b.top; y < b.bottom; y++)
+            for (int x = 40; x < 280; x++) {
+                double l = relativeLuminance(pixelAt(end, x, y));
+                dark += (1.05) / (l + 0.05) >= 4.5;
+                all++;
+            }
+    EXPECT_GE(dark * 100, all * 95) << "white text would not read over the ending picture";
 }

@@ -168,6 +168,46 @@ TEST_P(PickRule, QueuesTheCellAndItsNeighboursAndSettles)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickRule, ::testing::ValuesIn(pickCases));
 
+TEST_F(Board, APickStopsTheShinesOfTheCellsItMorphs)
+{
+    // The picked fruit and its four neighbours lose their shine; the fruit next to them, the
+    // same cell of the target pattern and a far cell keep theirs.
+    load(bottomRows({"..3.....", ".3425...", "..1....."}), bottomRows({"..1....."}));
+    struct Shine { int column, row; bool stays; };
+    const Shine shines[] = {
+        {1, 5, true},                 // far away (empty cells do not shine, but nothing checks)
+        {2, 8, false},                // the picked cell
+        {2 + BOARD_COLS, 8, true},    // the same cell of the target pattern
+        {1, 8, false},                // left
+        {3, 8, false},                // right
+        {2, 7, false},                // above
+        {4, 8, true},                 // two cells to the right
+        {2, 9, false},                // below
+    };
+    for (const Shine& sh : shines)
+        ASSERT_GT(addShine(10, sh.column, sh.row, 4), 0);
+    ASSERT_EQ(pick(2, 8), 2);
+    int kept = 0;
+    for (const Shine& sh : shines) {
+        SCOPED_TRACE(sh.column * 100 + sh.row);
+        if (!sh.stays) {
+            EXPECT_EQ(currentShining[sh.row][sh.column], 0);
+            continue;
+        }
+        kept++;
+        EXPECT_EQ(currentShining[sh.row][sh.column], kept) << "the marker follows its renumbered record";
+        EXPECT_EQ(animShine[kept - 1].column, sh.column);
+        EXPECT_EQ(animShine[kept - 1].row, sh.row);
+    }
+    EXPECT_EQ(curShine, kept);
+
+    // A morph queued on its own clears the shine of its cell too.
+    ASSERT_EQ(switchTile(4, 8, 1, 0), 1);
+    EXPECT_EQ(curShine, kept - 1);
+    EXPECT_EQ(currentShining[8][4], 0);
+    EXPECT_EQ(currentShining[8][2 + BOARD_COLS], 2);
+}
+
 TEST_F(Board, TwoStepMorphEndsOnItsSixtyFourthTickAndThrowsTwoPieces)
 {
     load(bottomRows({"...3...."}));

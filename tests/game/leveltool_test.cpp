@@ -16,10 +16,11 @@ namespace {
 
 const std::string RUN_LEVELS = std::string(ZESTREL_RUN_DIR) + "/data/levels.bin";
 
-// Runs the level tool; its standard output and error, and its exit status in status.
-std::string runTool(const std::string& args, int* status)
+// Runs the level tool; its standard output and error (or only the output), and its exit
+// status in status.
+std::string runTool(const std::string& args, int* status, bool withErrors = true)
 {
-    std::string cmd = std::string(ZESTREL_BUILD_DIR) + "/zestrel-levels " + args + " 2>&1";
+    std::string cmd = std::string(ZESTREL_BUILD_DIR) + "/zestrel-levels " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -204,15 +205,18 @@ TEST_F(LevelTool, ChangedScrambledBytesNameTheLevelsTheyBreak)
 
 TEST_F(LevelTool, CommandLineMistakesAreReported)
 {
-    struct Case { const char* what; std::string args; int status; const char* says; };
+    struct Case { const char* what; std::string args; int status; const char* says; bool usage; };
     std::string missing = scratchPath("no_such_levels.bin");
     const Case cases[] = {
-        {"no command", "", 2, "usage"},
-        {"unknown command", "frobnicate x", 2, "usage"},
-        {"stage past the last", "show " + RUN_LEVELS + " 121", 2, "stage must be 1 to 120"},
-        {"stage zero", "solve " + RUN_LEVELS + " 0", 2, "stage must be 1 to 120"},
-        {"bad depth", "solve " + RUN_LEVELS + " 3 --depth 0", 2, "usage"},
-        {"missing file", "verify " + missing, 1, "cannot be read"},
+        {"no command", "", 2, "usage: zestrel-levels generate FILE", true},
+        {"unknown command", "frobnicate x", 2, "usage: zestrel-levels generate FILE", true},
+        {"help with more words", "--help x", 2, "usage: zestrel-levels generate FILE", true},
+        {"a file too many", "verify a b", 2, "usage: zestrel-levels generate FILE", true},
+        {"stage past the last", "show " + RUN_LEVELS + " 121", 2, "stage must be 1 to 120", true},
+        {"stage zero", "solve " + RUN_LEVELS + " 0", 2, "stage must be 1 to 120", true},
+        {"bad depth", "solve " + RUN_LEVELS + " 3 --depth 0", 2, "usage: zestrel-levels generate FILE", true},
+        {"unknown option", "stats " + RUN_LEVELS + " --fast", 2, "usage: zestrel-levels generate FILE", true},
+        {"missing file", "verify " + missing, 1, "cannot be read", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +224,20 @@ TEST_F(LevelTool, CommandLineMistakesAreReported)
         std::string out = runTool(c.args, &status);
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(out.find("--help") != std::string::npos, c.usage) << out;
+        EXPECT_EQ(runTool(c.args, &status, false).find("usage"), std::string::npos) << "mistakes go to standard error";
+    }
+}
+
+TEST_F(LevelTool, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        int status = -1;
+        std::string out = runTool(flag, &status, false);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.rfind("usage: zestrel-levels generate FILE\n", 0), 0u) << out;
+        EXPECT_NE(out.find("zestrel-levels stats FILE"), std::string::npos) << out;
     }
 }
 

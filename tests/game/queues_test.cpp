@@ -187,8 +187,10 @@ TEST_F(Queues, StartingShinesDrawsInOrderAndSkipsBusyOrShiningCells)
         for (auto& row : currentShining)
             for (auto& mark : row)
                 mark = 0;
-        bool busy = seed % 3 == 0;
-        curTrans = busy ? 1 : 0;
+        // A pending morph or a pending fall each keep shines off the live board.
+        bool busy = seed % 3 != 2;
+        curTrans = seed % 3 == 0 ? 1 : 0;
+        curMove = seed % 3 == 1 ? 1 : 0;
         if (seed % 5 == 0)
             currentShining[seed % 10][seed % 16] = 77;   // a cell that already shines
 
@@ -209,6 +211,7 @@ TEST_F(Queues, StartingShinesDrawsInOrderAndSkipsBusyOrShiningCells)
         startShines();
         EXPECT_EQ(rand(), next);
         curTrans = 0;
+        curMove = 0;
         if (expectColumn < 0) {
             EXPECT_EQ(curShine, 0);
             continue;

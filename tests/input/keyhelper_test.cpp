@@ -176,6 +176,21 @@ TEST_F(Input, RawKeyAndButtonMemory)
     EXPECT_EQ(lastJButton, -1);
 }
 
+// Each device's release forgets the other device's raw memory: a pad button release the
+// last key symbol, a key release the last pad button (whatever pressed them before).
+TEST_F(Input, ReleasesForgetTheOtherDevice)
+{
+    poll({down(SDLK_q)});
+    poll({button(SDL_JOYBUTTONUP, 4)});
+    EXPECT_EQ(lastKeySym, 0) << "a pad button release clears the key";
+    poll({button(SDL_JOYBUTTONDOWN, 5)});
+    poll({up(SDLK_q)});
+    EXPECT_EQ(lastJButton, -1) << "a key release clears the pad button";
+    poll({button(SDL_JOYBUTTONDOWN, 5), down(SDLK_w)});
+    poll({button(SDL_JOYBUTTONUP, 5)});
+    EXPECT_EQ(lastJButton, -1) << "and a pad release does not bring the button back";
+}
+
 TEST_F(Input, LevelSkipNeedsPermissionAndAnUpperCaseX)
 {
     struct Case { const char* what; int permission; SDLMod mod; int expect; };
@@ -204,6 +219,19 @@ TEST_F(Input, WaitForReleaseTurnsOneActionReleaseIntoAnyKey)
     EXPECT_EQ(waitForRelease, 0);
     poll({down(SDLK_LCTRL), up(SDLK_LCTRL)});
     EXPECT_EQ(lastKeyTyped, INPUT_JUMP);
+}
+
+// The release wait belongs to the keyboard: the pad's action button always types action
+// and leaves the wait for the action key.
+TEST_F(Input, PadActionReleaseIgnoresTheReleaseWait)
+{
+    waitForRelease = 1;
+    poll({button(SDL_JOYBUTTONDOWN, 0), button(SDL_JOYBUTTONUP, 0)});
+    EXPECT_EQ(lastKeyTyped, INPUT_JUMP);
+    EXPECT_EQ(waitForRelease, 1);
+    poll({down(SDLK_LCTRL), up(SDLK_LCTRL)});
+    EXPECT_EQ(lastKeyTyped, INPUT_ANYKEY);
+    EXPECT_EQ(waitForRelease, 0);
 }
 
 TEST_F(Input, RemappedKeysAreFollowed)

@@ -1,0 +1,198 @@
+// The pictures of the framing screens: the tutorial's nodding hippo and the ending's
+// celebration under the evening sky.
+#include "content/pictures/art.h"
+#include "content/pictures/sprite_kit.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr int HALF_W = HIPPO_W / 2;
+
+// Tilda the hippo in her teacher's cap, holding a pointer; nod lowers her head and
+// opens her mouth (the half shown with the hippo's call).
+Canvas hippoHalf(bool nod)
+{
+    Canvas c = makeCanvas(HALF_W, HIPPO_H, KEY_MAGENTA);
+    Rgb dark = pal(C_VIOLET_0), body = pal(C_VIOLET_1), lit = pal(C_SILVER);
+    Rgb snout = pal(C_PINK_0), snoutDark = pal(C_PINK_1);
+    int hy = nod ? 4 : 0;
+    // Legs and feet.
+    for (int lx : {15, 37}) {
+        paintRoundRect(c, lx, 88, 12, 15, 3, dark);
+        paintRect(c, lx + 1, 88, 4, 12, body);
+        for (int t = 0; t < 3; t++)
+            paintRect(c, lx + 1 + 4 * t, 101, 2, 2, pal(C_CREAM));
+    }
+    // Body, lit from the top left, and her belly.
+    paintEllipse(c, 32, 70, 23, 24, dark);
+    paintEllipse(c, 30, 67, 20, 21, body);
+    paintEllipse(c, 25, 60, 9, 10, lit);
+    paintEllipse(c, 26, 61, 8, 9, body);
+    paintEllipse(c, 33, 76, 13, 15, snout);
+    paintEllipse(c, 36, 80, 9, 10, snoutDark);
+    paintEllipse(c, 34, 78, 10, 11, snout);
+    // The pointer, resting on her shoulder, and her arm.
+    paintLine(c, 50, 66, 62, 22 + hy, pal(C_WOOD_1));
+    paintLine(c, 51, 66, 63, 22 + hy, pal(C_WOOD_2));
+    plot(c, 62, 21 + hy, pal(C_RED_0));
+    plot(c, 63, 21 + hy, pal(C_RED_0));
+    paintEllipse(c, 50, 64, 6, 5, dark);
+    paintEllipse(c, 49, 63, 5, 4, body);
+    // Head: ears, a broad crown with the eye bumps, and the big snout.
+    paintEllipse(c, 13, 20 + hy, 4, 4, dark);
+    paintEllipse(c, 13, 20 + hy, 2, 2, snoutDark);
+    paintEllipse(c, 51, 20 + hy, 4, 4, dark);
+    paintEllipse(c, 51, 20 + hy, 2, 2, snoutDark);
+    paintEllipse(c, 32, 32 + hy, 19, 13, dark);
+    paintEllipse(c, 31, 31 + hy, 17, 11, body);
+    for (int ex : {22, 42}) {
+        paintEllipse(c, ex, 22 + hy, 7, 6, dark);
+        paintEllipse(c, ex - 1, 21 + hy, 6, 5, body);
+        if (nod) {
+            // Eyes smiling shut as she nods.
+            paintLine(c, ex - 3, 24 + hy, ex - 1, 22 + hy, pal(C_INK));
+            paintLine(c, ex, 22 + hy, ex + 2, 24 + hy, pal(C_INK));
+        } else {
+            paintEllipse(c, ex, 23 + hy, 4, 4, pal(C_WHITE));
+            paintRect(c, ex, 22 + hy, 2, 3, pal(C_INK));
+        }
+    }
+    paintEllipse(c, 32, 45 + hy, 18, 10, snoutDark);
+    paintEllipse(c, 31, 44 + hy, 17, 9, snout);
+    paintEllipse(c, 27, 40 + hy, 6, 3, pal(C_CREAM));
+    paintEllipse(c, 25, 43 + hy, 2, 2, snoutDark);
+    paintEllipse(c, 39, 43 + hy, 2, 2, snoutDark);
+    plot(c, 25, 43 + hy, pal(C_RED_1));
+    plot(c, 39, 43 + hy, pal(C_RED_1));
+    if (nod) {
+        // Mouth open in the middle of a word, two square teeth showing.
+        paintEllipse(c, 32, 52 + hy, 9, 4, pal(C_RED_1));
+        paintEllipse(c, 32, 54 + hy, 5, 2, pal(C_PINK_1));
+        paintRect(c, 27, 49 + hy, 3, 3, pal(C_CREAM));
+        paintRect(c, 35, 49 + hy, 3, 3, pal(C_CREAM));
+    } else {
+        paintLine(c, 22, 50, 28, 52, snoutDark);
+        paintLine(c, 28, 52, 36, 52, snoutDark);
+        paintLine(c, 36, 52, 42, 50, snoutDark);
+    }
+    // The teacher's cap with its tassel swinging.
+    const Point board[] = {{14, 9 + hy}, {32, 3 + hy}, {50, 9 + hy}, {32, 15 + hy}};
+    paintPolygon(c, board, pal(C_NIGHT_1));
+    paintRect(c, 26, 11 + hy, 13, 6, pal(C_NIGHT_0));
+    paintLine(c, 32, 9 + hy, nod ? 44 : 46, 12 + hy, pal(C_SUN_1));
+    paintRect(c, nod ? 43 : 46, 12 + hy, 2, 5, pal(C_SUN_1));
+    plot(c, 32, 9 + hy, pal(C_SUN_0));
+    outlineDarker(c);
+    return c;
+}
+
+// ---- The ending -------------------------------------------------------------------
+
+void eveningSky(Canvas& c)
+{
+    // Dark behind the texts (y 60..160), the glow kept low on the horizon.
+    const Rgb stops[] = {pal(C_NIGHT_0), pal(C_NIGHT_1), pal(C_NIGHT_1), pal(C_DUSK_0), pal(C_DUSK_0),
+                         pal(C_DUSK_1), pal(C_DUSK_2)};
+    paintBandsV(c, 0, 0, 320, 176, stops, 8);
+    Rng rng = makeRng(501);
+    for (int i = 0; i < 60; i++) {
+        int x = rngRange(rng, 0, 319), y = rngRange(rng, 0, 90);
+        plot(c, x, y, pal(rngRange(rng, 0, 4) ? C_SILVER : C_WHITE));
+    }
+}
+
+// A firework: rays of sparks around a bright heart, dimmer towards the tips.
+void firework(Canvas& c, int cx, int cy, int r, PalColour hot, PalColour cool)
+{
+    constexpr double PI = 3.14159265358979323846;
+    for (int i = 0; i < 12; i++) {
+        double a = i * PI / 6 + 0.2;
+        for (int d = 3; d <= r; d += 2) {
+            int x = cx + int(std::lround(std::cos(a) * d)), y = cy + int(std::lround(std::sin(a) * d));
+            plot(c, x, y, pal(d < r / 2 ? hot : cool));
+            if (d == r)
+                plot(c, x, y + 1, pal(cool));
+        }
+    }
+    plot(c, cx, cy, pal(C_WHITE));
+}
+
+void hillsAndJungle(Canvas& c)
+{
+    // Far hills on the horizon, then the clearing's grass.
+    for (int x = 0; x < 320; x++) {
+        int top = 160 - periodicNoise(601, x, 320, 64) * 22 / 256;
+        for (int y = top; y < 190; y++)
+            plot(c, x, y, pal(y == top ? C_DUSK_1 : C_DUSK_0));
+    }
+    const Rgb grass[] = {pal(C_MOSS_1), pal(C_LEAF_2), pal(C_LEAF_1)};
+    paintGradientV(c, 0, 186, 320, 54, grass);
+    for (int x = 0; x < 320; x++) {
+        int blade = int(hashNoise(602, uint32_t(x)) % 6);
+        for (int k = 1; k <= blade && blade > 2; k++)
+            plot(c, x, 186 - k, pal(k == blade ? C_MOSS_2 : C_MOSS_1));
+    }
+    // Jungle at both edges, framing the sky: clumps of leaves on dark trunks.
+    Canvas leaves = makeCanvas(320, 240, KEY_MAGENTA);
+    for (int side = 0; side < 2; side++) {
+        int tx = side ? 300 : 8;
+        paintRect(leaves, tx, 40, 12, 150, pal(C_WOOD_0));
+        paintRect(leaves, tx + 2, 40, 3, 150, pal(C_WOOD_1));
+        Rng rng = makeRng(610 + uint32_t(side));
+        for (int i = 0; i < 70; i++) {
+            int x = tx + 6 + rngRange(rng, -34, 34), y = rngRange(rng, 0, 70);
+            if (side == 0 && x > 48)
+                x -= 20;
+            if (side == 1 && x < 272)
+                x += 20;
+            int len = rngRange(rng, 10, 20);
+            paintLeaf(leaves, x, y, rngRange(rng, 0, 359), len, len / 2, pal(C_LEAF_3), pal(C_LEAF_1));
+        }
+    }
+    outlineDarker(leaves);
+    pasteKeyed(c, leaves, 0, 0);
+}
+
+void pasteScaled(Canvas& c, const Canvas& sprite, int factor, int x, int y)
+{
+    pasteKeyed(c, scaleSmooth(sprite, factor, factor / 2), x, y);
+}
+
+}  // namespace
+
+Canvas hippoPicture()
+{
+    Canvas c = makeCanvas(HIPPO_W, HIPPO_H, KEY_MAGENTA);
+    pasteKeyed(c, hippoHalf(true), 0, 0);
+    pasteKeyed(c, hippoHalf(false), HALF_W, 0);
+    return c;
+}
+
+Canvas creditsEndPicture()
+{
+    Canvas c = makeCanvas(320, 240, pal(C_NIGHT_0));
+    eveningSky(c);
+    firework(c, 52, 30, 17, C_SUN_0, C_ORANGE_0);
+    firework(c, 268, 24, 15, C_PINK_0, C_DUSK_2);
+    firework(c, 224, 44, 9, C_MINT, C_MOSS_2);
+    hillsAndJungle(c);
+    // Tambik mid-jump beside a heap of the fruits he helped sort, the hippo applauding
+    // on the right, and flowers in the middle where the butterfly will come to rest.
+    pasteScaled(c, lionPosePicture(3, 3), 2, 30, 140);
+    const int heap[][3] = {{0, 4, 0}, {0, 3, 1}, {1, 2, 0}, {0, 1, 2}, {1, 0, 1}, {0, 2, 3}, {1, 4, 2}};
+    for (const auto& h : heap)
+        pasteScaled(c, fruitRestPicture(h[0], h[1]), 2, 96 + 22 * (h[2] % 2) + 8 * h[2], 196 - 14 * (h[2] / 2));
+    Canvas hippo = hippoPicture();
+    pasteKeyed(c, cropCanvas(hippo, HIPPO_W / 2, 0, HIPPO_W / 2, HIPPO_H), 236, 232 - HIPPO_H);
+    Canvas flowers = flowerStripPicture(0), daisies = flowerStripPicture(1);
+    const int spots[][3] = {{0, 160, 200}, {1, 180, 192}, {0, 200, 204}, {1, 216, 198}};
+    for (const auto& s : spots) {
+        const Canvas& strip = s[0] ? daisies : flowers;
+        pasteKeyed(c, cropCanvas(strip, 4 * 16, 0, 16, 16), s[1], s[2]);
+        pasteKeyed(c, cropCanvas(strip, 5 * 16, 0, 16, 16), s[1], s[2] + 16);
+        pasteKeyed(c, cropCanvas(strip, 6 * 16, 0, 16, 16), s[1], s[2] + 32);
+    }
+    return c;
+}
