@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal build and
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or
-# sanitizer finding fails the run.
+# in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then the audio tests
+# under ThreadSanitizer, and every file reader briefly under libFuzzer. Any failure,
+# sanitizer report or fuzz finding fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$ROOT/scripts/common.sh"
 install_packages
+
+# The sanitizer trees build at -O1: several times faster to run than -O0, same reports.
+LIGHT=(-DZESTREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1")
+FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 
 echo "== normal build"
 build "$ROOT/build"
@@ -13,8 +18,17 @@ build "$ROOT/build"
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
 
 echo "== sanitizer build"
-build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON -DZESTREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON "${LIGHT[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$(nproc)")
+
+echo "== thread-sanitizer build (audio tests)"
+build "$ROOT/build-tsan" -DZESTREL_TSAN=ON "${LIGHT[@]}"
+(cd "$ROOT/build-tsan" && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    ctest --output-on-failure -j "$(nproc)")
+
+echo "== fuzzing every reader for ${FUZZ_SECONDS}s each"
+CC=clang CXX=clang++ build "$ROOT/build-fuzz" -DZESTREL_FUZZ=ON "${LIGHT[@]}"
+"$ROOT/fuzz/run-all.sh" "$ROOT/build-fuzz" "$FUZZ_SECONDS"

@@ -2,7 +2,9 @@
 // looks like a game screen (gradients, a board of shaded 16x16 sprites, text, flat panels).
 // Two references run in the same process: a memcpy of the 640x480 output (the floor) and
 // SDL_gfx's zoomSurface at 2x without smoothing (what one would otherwise call). A summary
-// table of microseconds per frame and the ratios to both references closes the run.
+// table of microseconds per frame and the ratios to both references closes the run. Each
+// scaler is also measured on every vector path this processor runs ("zoom2@base/16"), so
+// the 16-byte paths of ARM builds and older x86 processors can be compared on one machine.
 #include "gfx/Scaling.h"
 
 #include "gfx/gfx_sdl.h"
@@ -179,14 +181,17 @@ void runMemcpy(benchmark::State& state, Display* d)
     }
 }
 
-void runScaler(benchmark::State& state, Display* d, void (*scale)())
+// path -1 is the processor's own choice, as in the game.
+void runScaler(benchmark::State& state, Display* d, void (*scale)(), int path)
 {
     screen = d->back;
     fscreen = d->window;
+    scalerForcePath(path);
     for (auto _ : state) {
         scale();
         benchmark::ClobberMemory();
     }
+    scalerForcePath(-1);
     screen = nullptr;
     fscreen = nullptr;
 }
@@ -203,6 +208,11 @@ void runZoomSurface(benchmark::State& state, Display* d)
 std::string nameOf(const char* what, const Display& d)
 {
     return std::string(what) + "/" + std::to_string(d.depth);
+}
+
+std::string nameOnPath(const char* what, int path, const Display& d)
+{
+    return std::string(what) + "@" + scalerPathName(path) + "/" + std::to_string(d.depth);
 }
 
 // Keeps the median time of every benchmark while the console shows the usual report. The
@@ -254,6 +264,12 @@ public:
                 missed += !ok;
                 printf("%-6d %-12s %9.1f %10.2f %6.1f %14.1f %6.1f %s\n", d.depth, s.name, t,
                        t / floor, s.memcpyGoal, peer / t, PEER_GOAL, ok ? "met" : "MISSED");
+                for (int path = 0; path < scalerPathCount(); path++) {
+                    auto it = micros.find(nameOnPath(s.name, path, d));
+                    if (it != micros.end() && floor > 0)
+                        printf("%-6d   @%-10s %9.1f %10.2f\n", d.depth, scalerPathName(path),
+                               it->second, it->second / floor);
+                }
             }
         }
         printf("%s\n", missed ? "some goals missed or not measured" : "all goals met");
@@ -278,8 +294,14 @@ int main(int argc, char** argv)
             b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
         };
         setUp(benchmark::RegisterBenchmark(nameOf("memcpy", d).c_str(), runMemcpy, &d));
-        for (const Scaler& s : scalers)
-            setUp(benchmark::RegisterBenchmark(nameOf(s.name, d).c_str(), runScaler, &d, s.scale));
+        for (const Scaler& s : scalers) {
+            setUp(benchmark::RegisterBenchmark(nameOf(s.name, d).c_str(), runScaler, &d, s.scale, -1));
+            for (int path = 0; path < scalerPathCount(); path++) {
+                if (scalerPathSupported(path))
+                    setUp(benchmark::RegisterBenchmark(nameOnPath(s.name, path, d).c_str(), runScaler,
+                                                       &d, s.scale, path));
+            }
+        }
         setUp(benchmark::RegisterBenchmark(nameOf("zoomSurface", d).c_str(), runZoomSurface, &d));
     }
     SummaryReporter reporter;

@@ -44,5 +44,5 @@ done
 apt-get install --simulate "./$deb" >/dev/null || { echo "check-package: apt cannot install $deb"; exit 1; }
 
 # Errors fail; warnings are shown. Lintian refuses nothing for running as root.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "check-package: $deb is fine"

@@ -3,7 +3,7 @@
 
 PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev
   libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
-  desktop-file-utils appstream man-db groff lintian dpkg-dev file"
+  desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev"
 
 install_packages() {
     local missing=""

@@ -58,6 +58,18 @@ int readHeader(int i)
     return 0;
 }
 
+// A damaged directory must not make a lookup allocate gigabytes: the packed data has
+// to lie within the file (a truncated archive fails here), and deflate never inflates
+// one packed byte to more than 1032.
+bool withinFile(FILE* file, const QmaEntry& entry)
+{
+    if (fseek(file, 0, SEEK_END) != 0)
+        return false;
+    long end = ftell(file);
+    return end >= 0 && entry.offset <= uint64_t(end) && entry.packedSize <= uint64_t(end) - entry.offset
+        && uint64_t(entry.size) <= uint64_t(entry.packedSize) * 1032;
+}
+
 }  // namespace
 
 void openID(int i)
@@ -109,7 +121,7 @@ unsigned char* loadQMAFile(int i, const char* name, const char* ext, int* length
     if (!entry)
         return nullptr;
     openID(i);
-    if (!qma_file[i] || fseek(qma_file[i], long(entry->offset), SEEK_SET) != 0)
+    if (!qma_file[i] || !withinFile(qma_file[i], *entry) || fseek(qma_file[i], long(entry->offset), SEEK_SET) != 0)
         return nullptr;
 
     // malloc(0) may give null; an empty member still gets a buffer of one byte.

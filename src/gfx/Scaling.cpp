@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 // The scalers run once per presented frame on small handheld processors, so they work on
@@ -540,11 +541,57 @@ __attribute__((target("sse4.1"))) void scaleShuffled(Kind kind, const Surfaces& 
 {
     scaleFrame<16>(kind, s);
 }
+
+bool hasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+bool hasSse41()
+{
+    return __builtin_cpu_supports("sse4.1");
+}
 #endif
 
+// The build's own 16-byte vectors: SSE2 on x86-64, NEON on ARM, plain integers elsewhere.
 void scalePortable(Kind kind, const Surfaces& s)
 {
     scaleFrame<16>(kind, s);
+}
+
+bool always()
+{
+    return true;
+}
+
+struct Path {
+    const char* name;
+    bool (*supported)();
+    void (*scale)(Kind kind, const Surfaces& s);
+};
+const Path paths[] = {
+#if SCALER_X86
+    // name      supported  scale
+    { "avx2",    hasAvx2,   scaleWide },
+    { "sse4.1",  hasSse41,  scaleShuffled },
+#endif
+    { "base",    always,    scalePortable },
+};
+constexpr int PATH_COUNT = int(std::size(paths));
+static_assert(PATH_COUNT == (SCALER_X86 ? 3 : 1));
+
+int forcedPath = -1;   // set by tests and benchmarks; -1 lets the processor choose
+
+// The forced path, else the widest one this processor runs.
+const Path& chosenPath()
+{
+    if (forcedPath >= 0)
+        return paths[forcedPath];
+    for (const Path& p : paths) {
+        if (p.supported())
+            return p;
+    }
+    return paths[PATH_COUNT - 1];
 }
 
 // Locks fscreen then screen, scales, unlocks screen then fscreen.
@@ -554,14 +601,7 @@ void present(Kind kind)
     SDL_LockSurface(screen);
     Surfaces s = {static_cast<const uint8_t*>(screen->pixels), screen->pitch,
                   static_cast<uint8_t*>(fscreen->pixels), fscreen->pitch};
-#if SCALER_X86
-    if (__builtin_cpu_supports("avx2"))
-        scaleWide(kind, s);
-    else if (__builtin_cpu_supports("sse4.1"))
-        scaleShuffled(kind, s);
-    else
-#endif
-        scalePortable(kind, s);
+    chosenPath().scale(kind, s);
     SDL_UnlockSurface(screen);
     SDL_UnlockSurface(fscreen);
 }
@@ -586,4 +626,24 @@ void Scanline2x()
 void Bilinear2()
 {
     present(BILINEAR);
+}
+
+int scalerPathCount()
+{
+    return PATH_COUNT;
+}
+
+const char* scalerPathName(int path)
+{
+    return path >= 0 && path < PATH_COUNT ? paths[path].name : "";
+}
+
+int scalerPathSupported(int path)
+{
+    return path >= 0 && path < PATH_COUNT && paths[path].supported() ? 1 : 0;
+}
+
+void scalerForcePath(int path)
+{
+    forcedPath = scalerPathSupported(path) ? path : -1;
 }

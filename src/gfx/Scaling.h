@@ -6,3 +6,11 @@ void zoom2();        // plain pixel doubling
 void Scale2X();      // edge-preserving enlargement
 void Scanline2x();   // doubled rows alternate with dimmed ones
 void Bilinear2();    // smoothed enlargement
+
+// The vector paths built in, widest first ("avx2", "sse4.1" and "base" on x86-64, "base"
+// alone elsewhere); every frame takes the first one the processor runs. Tests and
+// benchmarks force a path to check and measure each of them.
+int scalerPathCount();
+const char* scalerPathName(int path);
+int scalerPathSupported(int path);   // 1 when this processor can run the path
+void scalerForcePath(int path);      // -1 (or a path it cannot run) returns to the default

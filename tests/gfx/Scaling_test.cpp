@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -304,13 +305,48 @@ protected:
     }
 };
 
-class ScalingLayoutTest : public ScalingTest, public ::testing::WithParamInterface<Layout> {};
+// Runs a case once on every vector path the scalers carry, so the 16-byte paths that
+// ARM builds and older x86 processors take are checked on any machine that can run them.
+template <typename Case>
+class ScalingPathTest : public ScalingTest,
+                        public ::testing::WithParamInterface<std::tuple<Case, int>> {
+protected:
+    void SetUp() override
+    {
+        ScalingTest::SetUp();
+        int path = std::get<1>(this->GetParam());
+        if (!scalerPathSupported(path))
+            GTEST_SKIP() << "this processor cannot run the " << scalerPathName(path) << " path";
+        scalerForcePath(path);
+    }
+    void TearDown() override
+    {
+        scalerForcePath(-1);
+        ScalingTest::TearDown();
+    }
+    const Case& param() const { return std::get<0>(this->GetParam()); }
+};
+
+// Every case on every path, named "<case>_<path>".
+template <typename Cases>
+auto onEveryPath(const Cases& cases)
+{
+    return ::testing::Combine(cases, ::testing::Range(0, scalerPathCount()));
+}
+
+template <typename Case>
+std::string caseAndPath(const ::testing::TestParamInfo<std::tuple<Case, int>>& info)
+{
+    return nameOf(std::get<0>(info.param).what) + "_" + nameOf(scalerPathName(std::get<1>(info.param)));
+}
+
+class ScalingLayoutTest : public ScalingPathTest<Layout> {};
 
 // Every scaler against its per-pixel statement, on a frame where every rule and every edge
 // occur; row padding must stay untouched and both surfaces unlocked afterwards.
 TEST_P(ScalingLayoutTest, MatchesPerPixelRulesOnMixedFrame)
 {
-    open(GetParam());
+    open(param());
     fillMixed(12345);
     for (const Scaler& s : scalers) {
         SCOPED_TRACE(s.what);
@@ -322,8 +358,8 @@ TEST_P(ScalingLayoutTest, MatchesPerPixelRulesOnMixedFrame)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ScalingLayoutTest, ::testing::ValuesIn(layouts),
-                         [](const auto& p) { return nameOf(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ScalingLayoutTest, onEveryPath(::testing::ValuesIn(layouts)),
+                         caseAndPath<Layout>);
 
 struct FlatCase {
     const char* what;
@@ -347,13 +383,13 @@ void PrintTo(const FlatCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class ScalingFlatTest : public ScalingTest, public ::testing::WithParamInterface<FlatCase> {};
+class ScalingFlatTest : public ScalingPathTest<FlatCase> {};
 
 // One colour everywhere: the plain and edge-preserving enlargements reproduce it, the
 // scan lines dim every odd row, and the bilinear one copies it where the table copies P.
 TEST_P(ScalingFlatTest, OneColourFrame)
 {
-    const FlatCase& c = GetParam();
+    const FlatCase& c = param();
     open(c.layout);
     fill(c.colour);
     auto check = [&](const char* what, void (*scale)(), auto want) {
@@ -376,15 +412,15 @@ TEST_P(ScalingFlatTest, OneColourFrame)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, ScalingFlatTest, ::testing::ValuesIn(flatCases),
-                         [](const auto& p) { return nameOf(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Colours, ScalingFlatTest, onEveryPath(::testing::ValuesIn(flatCases)),
+                         caseAndPath<FlatCase>);
 
-class ScalingDepthTest : public ScalingTest, public ::testing::WithParamInterface<Layout> {};
+class ScalingDepthTest : public ScalingPathTest<Layout> {};
 
 // A frame where no two pixels are equal leaves the edge rule nothing to do.
 TEST_P(ScalingDepthTest, Scale2XWithoutEqualNeighboursIsZoom2)
 {
-    open(GetParam());
+    open(param());
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
             put(x, y, bytes == 2 ? uint32_t(x * 7 + y * 2243) & 0xFFFF
@@ -400,7 +436,7 @@ TEST_P(ScalingDepthTest, Scale2XWithoutEqualNeighboursIsZoom2)
 // pixels right of and below the line fill in its staircase, nothing else changes.
 TEST_P(ScalingDepthTest, Scale2XSmoothsDiagonalLine)
 {
-    open(GetParam());
+    open(param());
     const uint32_t background = bytes == 2 ? 0x1A2B : 0x204060;
     const uint32_t line = bytes == 2 ? 0xE5F1 : 0xF0C810;
     fill(background);
@@ -424,7 +460,7 @@ TEST_P(ScalingDepthTest, Scale2XSmoothsDiagonalLine)
 // are always the plain enlargement.
 TEST_P(ScalingDepthTest, Scale2XBordersAreZoom2)
 {
-    open(GetParam());
+    open(param());
     fillMixed(777);
     Scale2X();
     for (int X = 0; X < OW; X++) {
@@ -441,7 +477,7 @@ TEST_P(ScalingDepthTest, Scale2XBordersAreZoom2)
 // repeats the row above it.
 TEST_P(ScalingDepthTest, Bilinear2LastColumnAndRowPairs)
 {
-    open(GetParam());
+    open(param());
     fillMixed(4242);
     Bilinear2();
     Reference ref{srcPixels.data(), screen->pitch, nullptr, 0, bytes, screen->format};
@@ -468,7 +504,7 @@ TEST_P(ScalingDepthTest, Bilinear2LastColumnAndRowPairs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ScalingDepthTest, ::testing::Values(RGB565, RGB888),
-                         [](const auto& p) { return nameOf(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Depths, ScalingDepthTest, onEveryPath(::testing::Values(RGB565, RGB888)),
+                         caseAndPath<Layout>);
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "gfx/gfx_sdl.h"
+#include "gfx/Scaling.h"
 #include "support/harness.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -132,6 +135,62 @@ TEST_F(Video, BlitAtNegativePositionsDrawsTheVisiblePart)
     EXPECT_EQ(row0[3], BLACK);
     EXPECT_EQ(row2[0], BLACK);
     SDL_FreeSurface(tile);
+}
+
+// The whole display surface, row by row.
+std::vector<Uint8> displayBytes()
+{
+    std::vector<Uint8> bytes(size_t(fscreen->pitch) * fscreen->h);
+    SDL_LockSurface(fscreen);
+    memcpy(bytes.data(), fscreen->pixels, bytes.size());
+    SDL_UnlockSurface(fscreen);
+    return bytes;
+}
+
+// flipScreen presents through the scaler the zoom setting names (any other setting
+// zooms), on a frame where the four scalers all give different pictures.
+TEST_F(Video, FlipScreenUsesTheScalerTheSettingNames)
+{
+    struct Scaler { const char* name; void (*scale)(); };
+    const Scaler scalers[] = {
+        {"zoom2", zoom2}, {"Scale2X", Scale2X}, {"Scanline2x", Scanline2x}, {"Bilinear2", Bilinear2},
+    };
+    struct Case { int method; const char* scaler; };
+    const Case cases[] = {
+        {1, "zoom2"}, {2, "Scale2X"}, {3, "Scanline2x"}, {4, "Bilinear2"}, {5, "zoom2"}, {-1, "zoom2"},
+    };
+    openHeadlessVideo(16, 1);
+    ASSERT_NE(fscreen, nullptr);
+    const Uint16 palette[] = {0xF800, 0x07E0, 0xFFFF, 0x0000};
+    uint32_t seed = 99;
+    SDL_LockSurface(screen);
+    for (int y = 0; y < SCREEN_H; y++) {
+        Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch);
+        for (int x = 0; x < SCREEN_W; x++) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = palette[seed >> 30];
+        }
+    }
+    SDL_UnlockSurface(screen);
+    std::vector<std::vector<Uint8>> pictures;
+    for (const Scaler& s : scalers) {
+        s.scale();
+        pictures.push_back(displayBytes());
+    }
+    for (size_t a = 0; a < pictures.size(); a++)
+        for (size_t b = a + 1; b < pictures.size(); b++)
+            ASSERT_NE(pictures[a], pictures[b]) << scalers[a].name << " and " << scalers[b].name;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        ScalingMethod = c.method;
+        memset(fscreen->pixels, 0x5A, size_t(fscreen->pitch) * fscreen->h);
+        flipScreen();
+        std::vector<Uint8> shown = displayBytes();
+        for (size_t k = 0; k < pictures.size(); k++)
+            EXPECT_EQ(shown == pictures[k], strcmp(scalers[k].name, c.scaler) == 0) << scalers[k].name;
+    }
+    ScalingMethod = 0;
 }
 
 }  // namespace
