@@ -3,7 +3,8 @@
 # from its seed corpus; new inputs go to BUILD/fuzz-work/<target>. Any finding (a crash,
 # a sanitizer report, a leak, a broken promise, a timeout) stops with a failure and
 # leaves the input in BUILD/fuzz-findings. An input counts as hung after 60 s: the
-# machines are shared, and a unit that takes 1 s alone can take 10 under load. Prints each target's run count.
+# machines are shared, and a unit that takes 1 s alone can take 10 under load.
+# Prints each target's run count.
 # Usage: fuzz/run-all.sh BUILD SECONDS [TARGET...]
 set -euo pipefail
 build="$(cd "$1" && pwd)"   # absolute: the targets work in a scratch folder
