@@ -2,7 +2,9 @@
 # Runs every fuzz target of a fuzz build for SECONDS each, from a fixed seed, starting
 # from its seed corpus; new inputs go to BUILD/fuzz-work/<target>. Any finding (a crash,
 # a sanitizer report, a leak, a broken promise, a timeout) stops with a failure and
-# leaves the input in BUILD/fuzz-findings. Prints each target's run count.
+# leaves the input in BUILD/fuzz-findings. An input counts as hung after 60 s: the
+# machines are shared, and a unit that takes 1 s alone can take 10 under load.
+# Prints each target's run count.
 # Usage: fuzz/run-all.sh BUILD SECONDS [TARGET...]
 set -euo pipefail
 build="$(cd "$1" && pwd)"   # absolute: the targets work in a scratch folder
@@ -20,7 +22,7 @@ for t in "${targets[@]}"; do
     name="${t%_fuzz}"
     mkdir -p "$build/fuzz-work/$name"
     log="$build/fuzz-work/$name.log"
-    if ! "$build/$t" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/$t" -seed=1 -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$name-" \
         "$build/fuzz-work/$name" "$build/fuzz-corpus/$name" >"$log" 2>&1; then
         tail -n 40 "$log"

@@ -2,12 +2,41 @@
 #include "content/writers/qma_writer.h"
 #include "support/tempdir.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <zlib.h>
+
+// The largest single allocation request since the test last reset it: through the
+// sanitizer's allocation hook in sanitizer builds, otherwise by standing in for malloc.
+static std::atomic<size_t> largestAllocation{0};
+
+static void noteAllocation(size_t size)
+{
+    size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+static void allocationHook(const volatile void*, size_t size)
+{
+    noteAllocation(size);
+}
+static void freeHook(const volatile void*) {}
+static const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(allocationHook, freeHook);
+#else
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size)
+{
+    noteAllocation(size);
+    return __libc_malloc(size);
+}
+#endif
 
 namespace {
 
@@ -140,6 +169,37 @@ TEST_F(Archive, EachArchiveHasItsOwnFile)
         EXPECT_EQ(qma_file[i], nullptr);
         EXPECT_EQ(qma_header[i], nullptr);
         EXPECT_EQ(qma_count[i], 0);
+    }
+}
+
+// A directory entry is checked against the file before its buffers are allocated: a
+// 48-byte file claiming 4 GiB members costs no more than a small allocation.
+TEST_F(Archive, DirectoryEntriesBeyondTheFileAllocateNothing)
+{
+    const Bytes whole = buildQma({{"m.bmp", text("small")}});
+    const size_t fieldsAt = 4 + 32, packedStart = 4 + 44;
+    const uint32_t realPacked = uint32_t(whole.size() - packedStart);
+    struct Case { const char* what; bool headerOnly; uint32_t offset, size, packed; };
+    const Case cases[] = {
+        {"4 GiB packed and unpacked in a 48-byte file", true,  48, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"packed bytes past the end",                    false, 48, 5, realPacked + 1},
+        {"offset past the end",                          false, 4096, 5, realPacked},
+        {"offset and packed size wrap around",           false, 0xFFFFFFF0u, 5, 0x20},
+        {"more than deflate can make of the bytes",      false, 48, 0xFFFFFFFFu, realPacked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = c.headerOnly ? Bytes(whole.begin(), whole.begin() + long(packedStart)) : whole;
+        const uint32_t fields[] = {c.offset, c.size, c.packed};
+        for (int k = 0; k < 3; k++)
+            for (int b = 0; b < 4; b++)
+                file[fieldsAt + 4 * k + b] = uint8_t(fields[k] >> (8 * b));
+        stage(file);
+        openArchives();
+        largestAllocation = 0;
+        EXPECT_EQ(lookup(ARCHIVE_GFX, "m", "bmp"), "<null>");
+        EXPECT_LT(largestAllocation.load(), size_t(1) << 20);
+        closeArchives();
     }
 }
 

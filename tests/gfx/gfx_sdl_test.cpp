@@ -2,8 +2,10 @@
 #include "gfx/Scaling.h"
 #include "support/harness.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -192,5 +194,50 @@ TEST_F(Video, FlipScreenUsesTheScalerTheSettingNames)
     }
     ScalingMethod = 0;
 }
+
+// The sanitizer build must report a surface the game forgets to free: the leak
+// suppressions hide what system libraries keep, never what SDL allocates for the game.
+#if defined(__SANITIZE_ADDRESS__)
+__attribute__((noinline)) void makeSurfaces(bool keep)
+{
+    for (int k = 0; k < 4; k++) {
+        SDL_Surface* s = createImage(16, 16, 0);
+        if (!keep)
+            SDL_FreeSurface(s);
+    }
+}
+
+// Overwrites the stack where the forgotten pointers were, so that nothing refers to them.
+__attribute__((noinline)) void wipeStack()
+{
+    volatile char junk[16384];
+    for (size_t k = 0; k < sizeof junk; k++)
+        junk[k] = 0;
+}
+
+[[noreturn]] void runAndExit(bool leak)
+{
+    openHeadlessVideo(16);
+    makeSurfaces(leak);
+    wipeStack();
+    closeHeadlessVideo();
+    exit(0);
+}
+
+bool exitedCleanly(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(LeakCheckDeathTest, ASurfaceLeftUnfreedFailsTheSanitizerBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child reads the project's suppressions whatever the caller's environment says.
+    setenv("LSAN_OPTIONS", "suppressions=" ZESTREL_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0", 1);
+    EXPECT_EXIT(runAndExit(false), exitedCleanly, "") << "freed surfaces: nothing to report";
+    EXPECT_EXIT(runAndExit(true), [](int status) { return !exitedCleanly(status); },
+                "LeakSanitizer: detected memory leaks");
+}
+#endif
 
 }  // namespace
