@@ -5,12 +5,18 @@
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "game/gameloop.h"
 #include "game/levels.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "menu/menu.h"
+#include "scenes/sprites.h"
+#include "store/config.h"
+#include "store/hiscores.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -68,12 +74,6 @@ constexpr Picture sharedPictures[] = {
 };
 static_assert(std::size(sharedPictures) == 6 + BACKGROUND_COUNT + MENU_LAYER_COUNT);
 
-void loadSharedPictures()
-{
-    for (const Picture& p : sharedPictures)
-        *p.slot = loadGFX(p.name, p.keyed, p.r, p.g, p.b);
-}
-
 void freePicture(SDL_Surface*& picture)
 {
     if (picture)
@@ -98,6 +98,7 @@ void startUp()
         error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
     gfxPrepareBlackScreen();
+    prepareScrollBack();
     openJoystick();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         error("SDL_Init", SDL_GetError());
@@ -110,6 +111,7 @@ void startUp()
     loadSpriteFont();
     loadSharedPictures();
     resetDefaultControls();
+    loadConfig();   // the file overrides the defaults
     _mus_volume_ = mixerVolume(_mus_volume_100_);
     _sfx_volume_ = mixerVolume(_sfx_volume_100_);
     Mix_Volume(-1, _sfx_volume_);
@@ -118,6 +120,26 @@ void startUp()
 }
 
 }  // namespace
+
+void loadSharedPictures()
+{
+    for (const Picture& p : sharedPictures)
+        *p.slot = loadGFX(p.name, p.keyed, p.r, p.g, p.b);
+}
+
+void freeSharedPictures()
+{
+    freePicture(logo);
+    freePicture(timebar);
+    freePicture(timebar2);
+    freePicture(gameover);
+    freePicture(pauseTitle);
+    freePicture(kitty);
+    for (SDL_Surface*& b : backgrounds)
+        freePicture(b);
+    for (SDL_Surface*& layer : menubkg)
+        freePicture(layer);
+}
 
 void printHelp()
 {
@@ -171,12 +193,25 @@ int mixerVolume(int percent)
 int gameMain(int argc, char** argv)
 {
     int testMode = 0;
-    if (parseCommandLine(argc, argv, &testMode))
+    getConfigFolder();
+    if (parseCommandLine(argc, argv, &testMode)) {
+        free(configFolder);
+        configFolder = nullptr;
         return 0;
+    }
     startUp();
     done = 0;
-    if (!testMode)
+    if (testMode) {
+        loadHiscores(0);
+        initStuff();
+        run(TEST_LEVEL, 0, 0);
+    } else {
         runStartupScreens(screens);
+        loadHiscores(0);
+        // A window closed during the splash screens skips the menu.
+        if (!done)
+            menu();
+    }
     return exitGame();
 }
 
@@ -185,22 +220,22 @@ int exitGame()
     if (joystick)
         SDL_JoystickClose(joystick);
     joystick = nullptr;
-    freePicture(logo);
-    freePicture(timebar);
-    freePicture(timebar2);
-    freePicture(gameover);
-    freePicture(pauseTitle);
-    freePicture(kitty);
-    for (SDL_Surface*& b : backgrounds)
-        freePicture(b);
-    for (SDL_Surface*& layer : menubkg)
-        freePicture(layer);
+    freeSharedPictures();
+    freeStrips();
     destroyFonts();
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
     freeLevels();
     closeArchives();
     gfxFreeBlackScreen();
+    freeScrollBack();
+    // The back buffer of a scaled display is a surface of its own; a window's is not.
+    if (fscreen && screen && screen != fscreen)
+        SDL_FreeSurface(screen);
+    screen = nullptr;
+    fscreen = nullptr;
+    free(configFolder);
+    configFolder = nullptr;
     Mix_CloseAudio();
     SDL_Quit();
     return 0;

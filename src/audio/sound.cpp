@@ -44,6 +44,8 @@ int playSFX(int id)
 
 void freeSFX(int id)
 {
-    if (id >= 0 && id < SFX_COUNT && snd_data[id])
+    if (id >= 0 && id < SFX_COUNT && snd_data[id]) {
         Mix_FreeChunk(snd_data[id]);
+        snd_data[id] = nullptr;   // a second shut-down must not free it again
+    }
 }

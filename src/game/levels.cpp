@@ -16,13 +16,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-constexpr int IDLE_LION_ANIM = 4;
-constexpr int LION_STEP_TICKS = 10;
-
 // Scene timers that every attempt starts from (ticks and pixels of the jungle scene).
 void resetScene()
 {
-    setLionAnim(IDLE_LION_ANIM);
+    setLionAnim(LION_IDLE);
     curLionCount = LION_STEP_TICKS;
 
     curTotemCount = 12;

@@ -229,6 +229,9 @@ void waitKeyUp()
         for (;;) {
             sysDelay(10);
             sysPumpEvents();
+            // A close request ends the wait even with a button stuck down.
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0)
+                break;
             int buttons = SDL_JoystickNumButtons(joystick);
             if (buttons <= 0)
                 break;

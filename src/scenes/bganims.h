@@ -3,6 +3,10 @@
 // Every attempt starts it afresh through loadLevel.
 #include <iterator>
 
+constexpr int LION_IDLE = 4, LION_JUMP = 3, LION_SLEEP = 5, LION_PICK = 6, LION_WAKE = 0;
+constexpr int LION_STEP_TICKS = 10;     // ticks per lion frame
+constexpr int LION_SLEEP_TICKS = 1000;  // idle ticks before the lion falls asleep
+
 struct LionAnim { int frames, loopFrame, loops, next; };
 constexpr LionAnim lionAnims[] = {
     // frames loopFrame loops next
@@ -35,6 +39,17 @@ extern int birdAnimWait;              // ticks until the next flying bird, 0 whi
 extern int animFlower[FLOWER_COUNT][FLOWER_FIELDS];
 extern int waitingBirds[WAITING_BIRDS][PERCH_FIELDS];
 extern int flowerUp;                  // 1 while a flower grows or opens
+// The flying bird: position and speed in pixels, its frame, ticks to its next move.
+struct BirdAnim { int x, y, dx, dy, frame, frameWait, vertical; };
+extern BirdAnim birdAnim;
+extern int birdAngle;                 // phase of its bobbing, an index into tsin
+extern int birdDA;                    // phase step per move
 
 // Starts lion animation anim from its first frame; plays its sound unless it is the jump or silent.
 void setLionAnim(int anim);
+// A cursor key or a refused pick: clears the idle count and wakes a sleeping lion.
+void lionWakeUp();
+// Once per game tick: every tenth call steps the lion one frame.
+void doLionAnim();
+// Once per game tick after doLionAnim: totem, sun, flying bird, flowers, perched birds.
+void doBgAnims();

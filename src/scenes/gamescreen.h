@@ -1,6 +1,27 @@
 #pragma once
-// gamescreen -- composing the game screen; for now the shared sine tables.
+// gamescreen -- composing the game screen from the board, the effect queues, the scene
+// and the game's counters; the wrapping strip drawer of the scrolling backgrounds; the
+// shared sine tables.
+#include <SDL.h>
+
+// Player's board, target board and fruit legend on the 320x240 screen.
+constexpr int BOARD_X = 16, TARGET_X = 176, BOARD_Y = 64, CELL = 16;
+constexpr int LEGEND_X = 152;
+constexpr int LION_X = 144, LION_Y = 175, TOTEM_X = 144, TOTEM_Y = 192;
+constexpr int SUN_X = 192, SUN_Y = 0;
+constexpr int FLOWER_GROUND_Y = 224;
 
 // sin and cos of 2*pi*i/512, times 1024, truncated toward zero. Filled before main.
 extern int tsin[512];
 extern int tcos[512];
+
+// Fruit-strip frame of a board value (-1: nothing), and of a morph: row target value,
+// column step counter / 4.
+extern const int fruitFrame[6];
+extern const int morphFrames[40];
+
+// One whole frame of the game screen into screen. level picks the background (-1 is the
+// test level); showCursor 0 hides the cursor under overlays.
+void drawScreen(int level, int showCursor, int lives, int movesUsed);
+// Fills the width of screen with copies of picture from y 0, shifted left by offset.
+void drawLoop(SDL_Surface* picture, int offset);

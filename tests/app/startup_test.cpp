@@ -126,6 +126,10 @@ TEST(StartUpDeathTest, UndecodablePictureIsDumpedAndFatal)
 // and the shut-down, on the virtual clock.
 TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
 {
+    // The title menu writes the hiscores: keep them out of the run folder.
+    TempWorkDir dir("startup_clean");
+    for (const char* f : {"data/gfx.qma", "data/music.qma", "data/sound.qma", "data/levels.bin"})
+        dir.linkFromRun(f);
     useDummyDrivers();
     currentScreen = 0;
     runScript({
@@ -133,6 +137,7 @@ TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
         {60050, keyUp(SDLK_LCTRL)},    // ends the maker's splash once the logo rests
         {61000, keyDown(SDLK_SPACE)},
         {61050, keyUp(SDLK_SPACE)},    // any key ends the library notice
+        {63000, quitEvent()},          // closing the window ends the title menu
     });
     Args args({});
     EXPECT_EQ(gameMain(args.argc(), args.data()), 0);

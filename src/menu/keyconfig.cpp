@@ -1,0 +1,118 @@
+#include "menu/keyconfig.h"
+
+#include "app/translation.h"
+#include "gfx/fonts.h"
+#include "gfx/gfx_sdl.h"
+#include "input/keyhelper.h"
+#include "menu/options.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int TEXT_ALREADY_USED = 42;
+constexpr int PROMPT_Y = 124, REFUSAL_Y = 140;
+constexpr int NO_KEY = -1;   // no key symbol equals it
+
+struct KeyStep {
+    int* key;
+    int prompt;   // text id
+};
+const KeyStep keySteps[] = {
+    // key         prompt
+    { &START_KEY,  13 },   // PRESS START KEY
+    { &LEFT_KEY,   14 },   // PRESS LEFT KEY
+    { &RIGHT_KEY,  15 },   // PRESS RIGHT KEY
+    { &UP_KEY,     16 },   // PRESS UP KEY
+    { &DOWN_KEY,   17 },   // PRESS DOWN KEY
+    { &JUMP_KEY,   18 },   // PRESS ACTION KEY
+};
+static_assert(std::size(keySteps) == KEY_STEPS);
+
+// What the dialog started from, given back when it is cancelled.
+int keptKeys[KEY_STEPS];
+int keptChanged;
+
+bool keyTaken(int sym)
+{
+    for (const KeyStep& s : keySteps)
+        if (*s.key == sym)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void startKeyConfig()
+{
+    for (int k = 0; k < KEY_STEPS; k++) {
+        keptKeys[k] = *keySteps[k].key;
+        *keySteps[k].key = NO_KEY;
+    }
+    keptChanged = cfgChanged;
+    cfgStatus = 1;
+    cfgChanged = 1;
+    cfgUsed = 0;
+    cfgStep = 0;
+    cfgCount = OPTION_DELAY;
+}
+
+int configKey(int* key)
+{
+    int taken = 0;
+    // A pad button (lastKeySym 0) gives nothing: pad buttons are set in the file only.
+    if (lastKeySym > 0) {
+        if (keyTaken(lastKeySym)) {
+            cfgUsed = 1;
+        } else {
+            *key = lastKeySym;
+            cfgUsed = 0;
+            taken = 1;
+        }
+    }
+    waitKeyUp();   // each press is considered once
+    return taken;
+}
+
+void keyConfigTick()
+{
+    if (mouseY != -1) {
+        cancelKeyConfig();
+        lastKeyTyped = 0;
+        return;
+    }
+    if (cfgCount > 0) {
+        cfgCount--;
+        return;
+    }
+    if (lastJButton == -1 && lastKeySym == 0)
+        return;
+    int step = cfgStep;
+    if (configKey(keySteps[step].key)) {
+        cfgStep++;
+        if (cfgStep == KEY_STEPS)
+            cfgStatus = 0;
+    }
+    // The new action key's release must not act on the page, where row 0 is selected.
+    if (step == KEY_STEPS - 1)
+        waitForRelease = 1;
+}
+
+void cancelKeyConfig()
+{
+    for (int k = 0; k < KEY_STEPS; k++)
+        *keySteps[k].key = keptKeys[k];
+    cfgChanged = keptChanged;
+    cfgStatus = 0;
+    cfgStep = 0;
+    cfgUsed = 0;
+    cfgCount = OPTION_DELAY;
+}
+
+void drawKeyConfig()
+{
+    int step = cfgStep < KEY_STEPS ? cfgStep : KEY_STEPS - 1;
+    drawTextCenterAt(screen, getText(keySteps[step].prompt), PROMPT_Y, font);
+    if (cfgUsed)
+        drawTextCenterAt(screen, getText(TEXT_ALREADY_USED), REFUSAL_Y, font);
+}

@@ -1,0 +1,227 @@
+#include "menu/options.h"
+
+#include "app/startup.h"
+#include "app/translation.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/gameloop.h"
+#include "gfx/fonts.h"
+#include "gfx/gfx_sdl.h"
+#include "input/keyhelper.h"
+#include "menu/keyconfig.h"
+#include "menu/menu.h"
+#include "store/config.h"
+#include "store/hiscores.h"
+
+#include <cstdio>
+#include <iterator>
+
+int cfgIndex;
+int cfgCount;
+int cfgChanged;
+int cfgStatus;
+int cfgStep;
+int cfgUsed;
+
+namespace {
+
+constexpr const char* VERSION_CAPTION = "ZESTREL V1.00.2";
+constexpr int TEXT_OPTIONS = 9, TEXT_PRESS_START = 10, TEXT_NOT_AVAILABLE = 11;
+constexpr int TITLE_Y = 40, VERSION_Y = 208;
+constexpr int ROW_Y = 72, ROW_PITCH = 10, BACK_Y = 182;
+constexpr int MARK_X = 14, TEXT_X = 24, VALUE_X = 192;
+constexpr int CLICK_TOP = 63, CLICK_BACK = 142;   // clicks above hit nothing, below BACK TO MENU
+constexpr int DEFAULT_MUS_VOLUME = 100, DEFAULT_SFX_VOLUME = 15;
+
+struct OptionRow {
+    int text;   // text id
+    int y;
+};
+constexpr OptionRow optionRows[] = {
+    // text  y
+    { 12,    ROW_Y },                  // CONFIGURE KEYS
+    { 19,    ROW_Y + ROW_PITCH },      // CONFIGURE PAD
+    { 22,    ROW_Y + 2 * ROW_PITCH },  // MUSIC VOLUME
+    { 23,    ROW_Y + 3 * ROW_PITCH },  // SFX VOLUME
+    { 38,    ROW_Y + 4 * ROW_PITCH },  // SOUNDCHECK
+    { 39,    ROW_Y + 5 * ROW_PITCH },  // RESET TO DEFAULT
+    { 40,    ROW_Y + 6 * ROW_PITCH },  // RESET HISCORES
+    { 41,    BACK_Y },                 // BACK TO MENU
+};
+static_assert(std::size(optionRows) == OPTION_ROWS);
+
+int stepVolume(int percent, int up)
+{
+    if (up)
+        return percent < 100 - VOLUME_STEP + 1 ? percent + VOLUME_STEP : 100;
+    return percent > VOLUME_STEP - 1 ? percent - VOLUME_STEP : 0;
+}
+
+void setMusicVolume(int percent)
+{
+    _mus_volume_100_ = percent;
+    _mus_volume_ = mixerVolume(percent);
+    MP_VolumeMusic(_mus_volume_);
+}
+
+void setSfxVolume(int percent)
+{
+    _sfx_volume_100_ = percent;
+    _sfx_volume_ = mixerVolume(percent);
+    Mix_Volume(-1, _sfx_volume_);
+}
+
+void stepRow(int up)
+{
+    switch (cfgIndex) {
+    case ROW_MUSIC:
+        setMusicVolume(stepVolume(_mus_volume_100_, up));
+        cfgChanged = 1;
+        break;
+    case ROW_SFX:
+        setSfxVolume(stepVolume(_sfx_volume_100_, up));
+        cfgChanged = 1;
+        playSFX(SFX_SELECT_OPTION);   // the new level, heard at once
+        break;
+    case ROW_SOUNDCHECK:
+        playMenuMusic((curMusic + (up ? 1 : SOUNDCHECK_TRACKS - 1)) % SOUNDCHECK_TRACKS, 0);
+        break;
+    default:
+        return;
+    }
+    cfgCount = OPTION_DELAY;
+}
+
+void activateRow()
+{
+    switch (cfgIndex) {
+    case ROW_KEYS:
+        startKeyConfig();
+        break;
+    case ROW_PAD:
+        cfgStep = 0;
+        cfgCount = OPTION_DELAY;
+        break;
+    case ROW_RESET:
+        resetDefaultControls();
+        setMusicVolume(DEFAULT_MUS_VOLUME);
+        setSfxVolume(DEFAULT_SFX_VOLUME);
+        cfgChanged = 1;
+        cfgCount = OPTION_DELAY;
+        playSFX(SFX_SELECT_OPTION);
+        break;
+    case ROW_RESET_HISCORES:
+        loadHiscores(1);
+        playSFX(SFX_SELECT_OPTION);
+        break;
+    case ROW_BACK:
+        workflow = 4;   // the list, with OPTIONS selected
+        if (cfgChanged)
+            dumpConfig();
+        if (curMusic != MUSIC_TITLE)
+            playMenuMusic(MUSIC_TITLE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Row hit by a click at y: -1 above the list, rows 0..6 by their 10-pixel bands (row 0
+// reaching up to y 63), and BACK TO MENU for everything below.
+int clickedRow(int y)
+{
+    if (y < CLICK_TOP)
+        return -1;
+    if (y >= CLICK_BACK)
+        return ROW_BACK;
+    return (y - ROW_Y) / ROW_PITCH;
+}
+
+// A click selects a row, or acts on the row already selected: BACK TO MENU is confirmed,
+// the value rows step up. False when the confirm step is to be skipped.
+bool takeClick()
+{
+    int row = clickedRow(mouseY);
+    if (row == cfgIndex && row == ROW_BACK)
+        return true;
+    if (row == cfgIndex)
+        lastKeyTyped = INPUT_RIGHT;
+    else {
+        if (row >= 0)
+            cfgIndex = row;
+        lastKeyTyped = 0;
+    }
+    return false;
+}
+
+void moveOrStep()
+{
+    int typed = lastKeyTyped, held = lastKey;
+    if (cfgCount > 0) {
+        cfgCount--;
+        return;
+    }
+    if (typed == INPUT_UP || (held & INPUT_UP)) {
+        cfgIndex = cfgIndex == 0 ? OPTION_ROWS - 1 : cfgIndex - 1;
+        cfgCount = OPTION_DELAY;
+        playSFX(SFX_MENU_CONTROL);
+    } else if (typed == INPUT_DOWN || (held & INPUT_DOWN)) {
+        cfgIndex = cfgIndex == OPTION_ROWS - 1 ? 0 : cfgIndex + 1;
+        cfgCount = OPTION_DELAY;
+        playSFX(SFX_MENU_CONTROL);
+    } else if (typed == INPUT_RIGHT || (held & INPUT_RIGHT)) {
+        stepRow(1);
+    } else if (typed == INPUT_LEFT || (held & INPUT_LEFT)) {
+        stepRow(0);
+    }
+}
+
+}  // namespace
+
+void enterOptions()
+{
+    workflow = -4;
+    cfgIndex = 0;
+    cfgStatus = 0;
+    cfgCount = 0;
+    cfgUsed = 0;
+    cfgChanged = 0;
+}
+
+void optionsTick()
+{
+    if (cfgStatus) {
+        keyConfigTick();
+        return;
+    }
+    bool confirmable = true;
+    if (mouseY != -1)
+        confirmable = takeClick();
+    if (confirmable && (lastKeyTyped == INPUT_START || lastKeyTyped == INPUT_JUMP)) {
+        waitKeyUp();
+        activateRow();
+        return;
+    }
+    moveOrStep();
+}
+
+void drawOptions()
+{
+    drawTextCenterAt(screen, getText(TEXT_OPTIONS), TITLE_Y, fontbig);
+    drawTextCenterAt(screen, VERSION_CAPTION, VERSION_Y, fontbig);
+    if (cfgStatus) {
+        drawKeyConfig();
+        return;
+    }
+    drawTextAt(screen, ">", MARK_X, optionRows[cfgIndex].y, font);
+    for (const OptionRow& row : optionRows)
+        drawTextAt(screen, getText(row.text), TEXT_X, row.y, font);
+    char value[16];
+    drawTextAt(screen, getText(TEXT_PRESS_START), VALUE_X, optionRows[ROW_KEYS].y, font);
+    drawTextAt(screen, getText(TEXT_NOT_AVAILABLE), VALUE_X, optionRows[ROW_PAD].y, font);
+    snprintf(value, sizeof value, "%d", _mus_volume_100_);
+    drawTextAt(screen, value, VALUE_X, optionRows[ROW_MUSIC].y, font);
+    snprintf(value, sizeof value, "%d", _sfx_volume_100_);
+    drawTextAt(screen, value, VALUE_X, optionRows[ROW_SFX].y, font);
+    drawTextAt(screen, getMusicTitle(curMusic), VALUE_X, optionRows[ROW_SOUNDCHECK].y, font);
+}
