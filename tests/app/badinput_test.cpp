@@ -134,7 +134,7 @@ const HelpCase helpCases[] = {
     {"AfterBytesThatAreNoText", {"\xff\xfe\x01", "-x\x80", "-h"}},
 };
 INSTANTIATE_TEST_SUITE_P(Args, BadInputHelp, ::testing::ValuesIn(helpCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct StartCase {
     const char* name;
@@ -164,7 +164,7 @@ const StartCase startCases[] = {
     {"ReadOnlyWorkingFolder", {}, READONLY_FOLDER, "/tmp"},
 };
 INSTANTIATE_TEST_SUITE_P(Env, BadInputStart, ::testing::ValuesIn(startCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -187,6 +187,6 @@ const RefusalCase refusalCases[] = {
     {"WorkingFolderWithoutData", EMPTY_FOLDER},
 };
 INSTANTIATE_TEST_SUITE_P(Folders, BadInputRefusal, ::testing::ValuesIn(refusalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
