@@ -1,5 +1,6 @@
 #include "gfx/fonts.h"
 
+#include "app/debug.h"
 #include "gfx/gfx_sdl.h"
 
 #include <cstdio>
@@ -59,12 +60,12 @@ Font createFont(SDL_Surface* sheet, int cellW, int cellH)
     int rows = sheet->h / cellH;
     Font f = static_cast<Font>(calloc(size_t(columns * rows + 1), sizeof(SDL_Surface*)));
     if (!f)
-        return nullptr;
+        error("Unable to create font", "out of memory");
     for (int row = 0; row < rows; row++) {
         for (int column = 0; column < columns; column++) {
             SDL_Surface* glyph = createImage(cellW, cellH, 1);
-            if (!glyph)
-                continue;   // the table ends early; drawing treats the rest as missing
+            if (!glyph)   // a gap would cut the table short and leak the glyphs after it
+                error("Unable to create surface", SDL_GetError());
             SDL_Rect from = {Sint16(column * cellW), Sint16(row * cellH), Uint16(cellW), Uint16(cellH)};
             SDL_Rect to = {0, 0, 0, 0};
             SDL_BlitSurface(sheet, &from, glyph, &to);

@@ -160,4 +160,22 @@ TEST_F(Text, PartialCellsAtTheSheetEdgeAreIgnored)
     free(cut);
 }
 
+// A glyph that cannot be made ends the program with the fatal report, instead of a
+// font cut short with the glyphs after the gap leaked.
+TEST(FontDeathTest, AGlyphThatCannotBeMadeIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            openHeadlessVideo(16);
+            // SDL makes no surface wider than 16383 pixels, but can wrap a wider sheet.
+            static Uint8 pixels[20000 * 8];
+            SDL_Surface* sheet = SDL_CreateRGBSurfaceFrom(pixels, 20000, 8, 8, 20000, 0, 0, 0, 0);
+            if (sheet)
+                font = createFont(sheet, 20000, 8);
+            exit(sheet ? 0 : 3);
+        },
+        testing::ExitedWithCode(1), "Unable to create surface");
+}
+
 }  // namespace
