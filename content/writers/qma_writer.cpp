@@ -16,7 +16,7 @@ void putLE32(Bytes& out, uint32_t value)
     putLE16(out, value >> 16);
 }
 
-Bytes buildQma(const std::vector<QmaMember>& members)
+Bytes buildQma(const std::vector<QmaMember>& members, int level)
 {
     if (members.empty() || members.size() > 256) {
         fprintf(stderr, "qma: %zu members do not fit an archive\n", members.size());
@@ -30,7 +30,11 @@ Bytes buildQma(const std::vector<QmaMember>& members)
         }
         uLongf size = compressBound(m.data.size());
         Bytes out(size);
-        compress2(out.data(), &size, m.data.data(), m.data.size(), Z_BEST_COMPRESSION);
+        int result = compress2(out.data(), &size, m.data.data(), m.data.size(), level);
+        if (result != Z_OK) {
+            fprintf(stderr, "qma: cannot pack %s: zlib error %d\n", m.name.c_str(), result);
+            abort();
+        }
         out.resize(size);
         packed.push_back(std::move(out));
     }

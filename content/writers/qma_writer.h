@@ -11,10 +11,11 @@ struct QmaMember {
     Bytes data;         // unpacked contents
 };
 
-// The whole archive file: header, directory, then each member packed with zlib at
-// the best compression, in the order given. Aborts on more than 256 members or a
-// name too long to store, since either would be a generator bug.
-Bytes buildQma(const std::vector<QmaMember>& members);
+// The whole archive file: header, directory, then each member packed with zlib at the
+// given level (the best by default), in the order given. Aborts on more than 256
+// members, a name too long to store, or a member zlib cannot pack, since each would be
+// a generator bug.
+Bytes buildQma(const std::vector<QmaMember>& members, int level = 9);
 // Writes bytes to path; 0 on success.
 int writeBytes(const std::string& path, const Bytes& bytes);
 void putLE16(Bytes& out, uint32_t value);
