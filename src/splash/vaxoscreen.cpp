@@ -47,7 +47,7 @@ int vaxoUpdate()
         if (j <= rest && music)
             MP_PlayMusic(music, 1);
     }
-    dj++;
+    dj = (dj + 1) % VAXO_FLOAT_PERIOD;   // one whole figure; a plain count would overflow
     gx = 160 - (vaxo->w >> 1) + (tcos[dj % 512] >> 7);
     gy = 100 - (vaxo->h >> 1) + (tsin[(3 * dj) % 512] >> 7);
     if (j > rest)
@@ -57,6 +57,11 @@ int vaxoUpdate()
     if (!music)
         return 0;
     return MP_PlayingMusic() ? 0 : 1;
+}
+
+void vaxoSetFloatTicks(int ticks)
+{
+    dj = ticks;
 }
 
 int vaxoRender(SDL_Surface* target)

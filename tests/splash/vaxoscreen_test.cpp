@@ -12,9 +12,12 @@
 #include "support/tempdir.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -173,6 +176,39 @@ TEST_F(VaxoSplash, EmblemFloatsAroundTheScreenCentre)
     EXPECT_GT(maxY - minY, 4) << "and up and down";
     EXPECT_LE(maxY - minY, 16);
     freeSurface(emblem);
+    vaxoShutdown();
+}
+
+// The floating motion repeats every 512 ticks however long the splash stays up: its
+// counter never overflows (about 138 days at 60 ticks a second would be enough).
+TEST_F(VaxoSplash, FloatingKeepsItsFigureAfterAnyNumberOfTicks)
+{
+    vaxoInit();
+    std::vector<std::pair<int, int>> early, late;
+    auto emblemCorner = [&]() {
+        fillRect(screen, 0, 0, SCREEN_W, SCREEN_H, BLACK);
+        vaxoRender(screen);
+        SDL_LockSurface(screen);
+        int left = SCREEN_W, top = SCREEN_H;
+        for (int y = 0; y < logoTop; y++)
+            for (int x = 0; x < SCREEN_W; x++)
+                if (static_cast<Uint16*>(screen->pixels)[y * screen->pitch / 2 + x] != BLACK) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        SDL_UnlockSurface(screen);
+        return std::make_pair(left, top);
+    };
+    const int lateStart = INT_MAX - 3, earlyStart = lateStart % VAXO_FLOAT_PERIOD;
+    for (int start : {earlyStart, lateStart}) {
+        vaxoSetFloatTicks(start);
+        std::vector<std::pair<int, int>>& corners = start == earlyStart ? early : late;
+        for (int t = 0; t < 8; t++) {
+            vaxoUpdate();
+            corners.push_back(emblemCorner());
+        }
+    }
+    EXPECT_EQ(late, early);
     vaxoShutdown();
 }
 
