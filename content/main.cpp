@@ -3,6 +3,7 @@
 #include "content/members.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +18,18 @@ int writeArchive(const std::string& path, const std::vector<QmaMember>& members)
     return 0;
 }
 
+constexpr const char* USAGE = "usage: zestrel-data RUNDIR\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: zestrel-data RUNDIR\n");
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        fputs(USAGE, stderr);   // a switch is never a folder name here
         return 2;
     }
     std::string dir = argv[1];
