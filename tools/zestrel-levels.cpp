@@ -254,6 +254,19 @@ int stats(int argc, char** argv)
                fruitCount(start), kindCount(start), lower, boards, verdict);
     }
     printf("proven shortest: %d of %zu levels; %d longer than needed\n", proven, records.size(), shorter);
+    int closest = -1, first = 0, second = 0;
+    for (int i = 0; i < int(records.size()); i++)
+        for (int j = 0; j < i; j++) {
+            int alike = stageSimilarity(records[size_t(j)], records[size_t(i)]);
+            if (alike > closest) {
+                closest = alike;
+                first = j + 1;
+                second = i + 1;
+            }
+        }
+    if (closest >= 0)
+        printf("closest pair: stages %d and %d, %d%% alike (the generator allows %d%%)\n", first, second, closest,
+               MAX_STAGE_SIMILARITY);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "content/levels/levelfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -334,4 +335,33 @@ int kindCount(const Grid& grid)
         }
     }
     return n;
+}
+
+int boardSimilarity(const Grid& a, const Grid& b)
+{
+    int best = 0;
+    for (int mirror = 0; mirror < 2; mirror++)
+        for (int shift = 1 - BOARD_COLS; shift < BOARD_COLS; shift++) {
+            // Columns of a run from 0 to 7; column c of the moved b lands on column c + shift.
+            int same = 0, either = 0;
+            for (int x = std::min(0, shift); x < BOARD_COLS + std::max(0, shift); x++) {
+                int bc = x - shift;
+                if (mirror)
+                    bc = BOARD_COLS - 1 - bc;
+                for (int r = 0; r < BOARD_ROWS; r++) {
+                    int va = x >= 0 && x < BOARD_COLS ? a[size_t(r)][size_t(x)] : 0;
+                    int vb = bc >= 0 && bc < BOARD_COLS ? b[size_t(r)][size_t(bc)] : 0;
+                    either += va != 0 || vb != 0;
+                    same += va != 0 && va == vb;
+                }
+            }
+            if (either > 0)
+                best = std::max(best, same * 100 / either);
+        }
+    return best;
+}
+
+int stageSimilarity(const LevelRecord& a, const LevelRecord& b)
+{
+    return std::max(boardSimilarity(startGrid(a), startGrid(b)), boardSimilarity(targetGrid(a), targetGrid(b)));
 }

@@ -43,6 +43,12 @@ std::string gridRow(const Grid& grid, int row);     // "..12...." for one row
 int fruitCount(const Grid& grid);                   // non-empty cells
 int kindCount(const Grid& grid);                    // distinct fruit kinds present
 std::string picksText(const std::vector<Pick>& picks);   // "3,9 2,8"
+// How alike two boards look, in percent: the cells holding the same fruit in both, out of the
+// cells holding a fruit in either, at the best of every horizontal shift of the second board
+// and of its mirror image (cells shifted past the edge still count as cells of the board).
+int boardSimilarity(const Grid& a, const Grid& b);
+// How alike two stages look: the higher similarity of their start boards and of their targets.
+int stageSimilarity(const LevelRecord& a, const LevelRecord& b);
 // Level stage (counted from 1) as shown by the tool: both boards side by side, then the picks.
 std::string showLevel(const LevelRecord& record, int stage);
 std::string levelsToText(const std::vector<LevelRecord>& records);

@@ -288,6 +288,15 @@ bool sameAsEarlier(const Grid& start, const Grid& target, const std::vector<Leve
     return false;
 }
 
+// Only the few candidates that get as far as a proof are compared, as a comparison is slow.
+bool tooLikeEarlier(const LevelRecord& rec, const std::vector<LevelRecord>& made)
+{
+    for (const LevelRecord& earlier : made)
+        if (stageSimilarity(rec, earlier) > MAX_STAGE_SIMILARITY)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int rampPicks(int level)
@@ -350,8 +359,11 @@ std::vector<LevelRecord> generateLevelSet(LevelSetStats* stats)
         bool proven = false;
         int tries = 0;
         for (const Candidate& k : candidates) {
-            if (tries++ >= PROOF_TRIES)
+            if (tries >= PROOF_TRIES)
                 break;
+            if (tooLikeEarlier(makeRecord(k.start, k.target, k.picks), made))
+                continue;
+            tries++;
             SolveResult r = solveShortest(k.start, k.target, p.picks - 1, PROOF_NODE_BUDGET);
             local.nodes += r.nodes;
             if (r.status == SOLVE_NONE) {

@@ -10,6 +10,7 @@
 
 constexpr int LEVEL_SET_SIZE = 120;
 constexpr long PROOF_NODE_BUDGET = 60000;   // per candidate, so generation stays quick
+constexpr int MAX_STAGE_SIMILARITY = 50;    // percent (stageSimilarity) any two stages may share
 
 struct LevelSetStats {
     int proven = 0;                     // levels whose stored solution is proven shortest

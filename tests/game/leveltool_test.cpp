@@ -54,6 +54,17 @@ Grid mirror(const Grid& g)
     return m;
 }
 
+// The bottom rows of a board, top first; '.' is empty, and a row may run past the right edge.
+Grid bottomRowsOf(const std::vector<std::string>& rows)
+{
+    Grid g{};
+    int first = BOARD_ROWS - int(rows.size());
+    for (size_t k = 0; k < rows.size(); k++)
+        for (int c = 0; c < BOARD_COLS && c < int(rows[k].size()); c++)
+            g[size_t(first) + k][size_t(c)] = uint8_t(rows[k][size_t(c)] == '.' ? 0 : rows[k][size_t(c)] - '0');
+    return g;
+}
+
 // A settled random board: column heights and kinds from the generator.
 Grid randomBoard(std::mt19937& rng, int columns, int maxHeight, int maxValue)
 {
@@ -378,6 +389,53 @@ TEST_F(LevelTool, LevelSetRampsUpAndNoTwoLevelsAreAlike)
     }
     EXPECT_EQ(previous, 12);
     EXPECT_GE(rampPicks(LEVEL_SET_SIZE - 1), 12);
+}
+
+TEST_F(LevelTool, SimilarityCountsSharedFruitUnderShiftsAndMirrors)
+{
+    Grid base = bottomRowsOf({"..3.....", ".2441...", "5333222."});   // 12 fruits
+    Grid shifted = bottomRowsOf({"...3....", "..2441..", ".5333222"});
+    Grid pastEdge = bottomRowsOf({"....3...", "...2441.", "..5333222"});   // the last 2 is cut off
+    Grid fewer = bottomRowsOf({"........", ".2441...", "5333222."});
+    Grid other = bottomRowsOf({"......5.", "....5.5.", "........"});
+    struct Case { const char* what; Grid b; int percent; };
+    const Case cases[] = {
+        {"the same board", base, 100},
+        {"moved a column right", shifted, 100},
+        {"moved two columns right, a fruit past the edge", pastEdge, 91},
+        {"mirrored", mirror(base), 100},
+        {"mirrored and moved", mirror(shifted), 100},
+        {"one fruit fewer", fewer, 91},                 // 11 shared of 12
+        {"nothing shared", other, 0},
+        {"an empty board", Grid{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boardSimilarity(base, c.b), c.percent);
+        EXPECT_EQ(boardSimilarity(c.b, base), c.percent) << "symmetric";
+    }
+    // A stage is as close as the closer of its two boards.
+    LevelRecord a = makeRecord(base, other, {}), b = makeRecord(fewer, Grid{}, {});
+    EXPECT_EQ(stageSimilarity(a, b), 91);
+    EXPECT_EQ(stageSimilarity(makeRecord(other, base, {}), makeRecord(Grid{}, mirror(base), {})), 100);
+}
+
+TEST_F(LevelTool, NoTwoStagesAreNearlyAlike)
+{
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(records.size(), size_t(LEVEL_SET_SIZE));
+    int closest = 0;
+    for (size_t i = 0; i < records.size(); i++)
+        for (size_t j = 0; j < i; j++) {
+            int alike = stageSimilarity(records[j], records[i]);
+            EXPECT_LE(alike, MAX_STAGE_SIMILARITY) << "stages " << j + 1 << " and " << i + 1;
+            closest = std::max(closest, alike);
+        }
+    int status = -1;
+    std::string out = runTool("stats " + RUN_LEVELS, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(", " + std::to_string(closest) + "% alike (the generator allows 50%)"), std::string::npos)
+        << out;
 }
 
 TEST_F(LevelTool, LastStagesDependOnTheOrderOfTheirPicks)
