@@ -148,7 +148,8 @@ TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
     EXPECT_EQ(backgrounds[3], nullptr);
 }
 
-TEST(StartUp, ClosingTheWindowStillRunsTheRemainingScreens)
+// The screens after a close still get their init and shutdown, and the menu never opens.
+TEST(StartUp, ClosingTheWindowWalksTheRestOfTheTableWithoutTheMenu)
 {
     useDummyDrivers();
     currentScreen = 0;
