@@ -31,10 +31,14 @@ struct Ramp {
     int height;         // typical column height
     bool symmetric;     // mirrored picks keep the target symmetric
     int orderShare;     // percent of neighbouring picks whose order must matter
+    int minKinds;       // fewest fruit kinds a start board may show
+    int loose;          // moves that must not be full crosses, so only a search proves the length
 };
 
 // Mirror distance from the board's middle: columns 3 and 4 are 0, columns 0 and 7 are 3.
 int mirrorDistance(int c) { return c < BOARD_COLS / 2 ? BOARD_COLS / 2 - 1 - c : c - BOARD_COLS / 2; }
+
+constexpr int ORDER_FROM = 100;   // level (from 0) from which the order of picks must matter
 
 enum Shape { FLAT, PYRAMID, VALLEY, CASTLE, TWIN, BLOCK, NOTCH, WAVE, RAMP_UP, RAMP_DOWN, SHAPE_COUNT };
 enum Pattern { BANDS, STRIPES, CHECKER, RINGS, DIAMOND, CHEVRON, CROWN, CORE, DIAGONAL, PATTERN_COUNT };
@@ -42,7 +46,7 @@ enum Pattern { BANDS, STRIPES, CHECKER, RINGS, DIAMOND, CHEVRON, CROWN, CORE, DI
 // Busy patterns turn to noise with many kinds, so each has its own limit.
 constexpr int patternKinds[PATTERN_COUNT] = {
     // BANDS STRIPES CHECKER RINGS DIAMOND CHEVRON CROWN CORE DIAGONAL
-       5,    4,      2,      4,    3,      3,      3,    3,   4,
+       5,    4,      2,      5,    4,      4,      5,    5,   4,
 };
 
 bool asymmetricShape(int s) { return s == RAMP_UP || s == RAMP_DOWN; }
@@ -87,7 +91,12 @@ Ramp rampFor(int level)
     p.kinds = std::min(p.kinds, p.maxValue);
     p.height = std::min(BOARD_ROWS, 2 + level * 8 / 80);
     p.symmetric = p.picks % 2 == 0 && level % 3 != 2 && level < 100;
-    p.orderShare = level < 40 ? 0 : level < 80 ? 25 : 45;
+    p.orderShare = level < 40 ? 0 : level < 80 ? 25 : level < 100 ? 45 : 55;
+    p.minKinds = level < 60 ? 1 : level < 80 ? 3 : 4;
+    // From the middle of the game on, stored solutions are made to spend a full cross or more
+    // on picks short of one, so counting alone cannot prove them shortest: the player has to
+    // find which picks to spend (candidates that counting proves are the fall-back).
+    p.loose = level < SEARCH_FROM ? 0 : p.symmetric ? 1 : 2;
     return p;
 }
 
@@ -170,20 +179,34 @@ std::vector<Pick> makePicks(Rng& rng, const Grid& start, const Ramp& p, int effi
 {
     std::vector<Pick> picks;
     Grid g = start;
+    // The moves (a pick, or a mirrored pair) that are planted short of a full cross.
+    int moves = p.symmetric ? p.picks / 2 : p.picks;
+    std::vector<bool> looseMove(size_t(moves), false);
+    for (int k = 0; k < p.loose && k < moves; k++) {
+        int at = rng.below(moves);
+        while (looseMove[size_t(at)])
+            at = (at + 1) % moves;
+        looseMove[size_t(at)] = true;
+    }
     while (int(picks.size()) < p.picks) {
-        std::vector<Pick> any, best;
+        int move = p.symmetric ? int(picks.size()) / 2 : int(picks.size());
+        bool loose = move < moves && looseMove[size_t(move)];
+        std::vector<Pick> any, best, weak;
         bool pairing = p.symmetric && int(picks.size()) % 2 == 0;
         for (int r = 0; r < BOARD_ROWS; r++)
             for (int c = 0; c < BOARD_COLS; c++) {
                 if (!g[r][c] || (pairing && c >= BOARD_COLS / 2 - 1))
                     continue;
                 any.push_back({c, r});
-                if (pickReduction(g, c, r) == 6)
+                int reduction = pickReduction(g, c, r);
+                if (reduction == 6)
                     best.push_back({c, r});
+                else if (reduction >= 3)
+                    weak.push_back({c, r});
             }
-        if (any.empty())
+        if (any.empty() || (loose && weak.empty()))
             return {};
-        const std::vector<Pick>& from = !best.empty() && rng.chance(efficiency) ? best : any;
+        const std::vector<Pick>& from = loose ? weak : !best.empty() && rng.chance(efficiency) ? best : any;
         Pick pick = from[size_t(rng.below(int(from.size())))];
         picks.push_back(pick);
         g = settlePicks(g, {pick}, nullptr);
@@ -249,15 +272,25 @@ struct Candidate {
     std::vector<Pick> picks;
     int score = 0;
     int shape = 0, pattern = 0;
+    bool orderKept = true;   // enough neighbouring moves depend on their order
 };
 
-int scoreCandidate(const Candidate& k, const Ramp& p, int level)
+int scoreCandidate(Candidate& k, const Ramp& p, int level)
 {
     int startFruits = fruitCount(k.start), targetFruits = fruitCount(k.target);
     int score = 0;
     // A loss of at most 5 value points against six a pick proves the solution shortest at once.
     int slack = 6 * p.picks - (valueSum(k.start) - valueSum(k.target));
-    score -= 4 * std::max(0, slack - 5);
+    if (p.loose == 0) {
+        score -= 4 * std::max(0, slack - 5);
+    } else {
+        // Wasting 6 to 9 points in all leaves a search that proves the length quickly.
+        if (picksLowerBound(k.start, k.target) >= p.picks)
+            score -= 30;
+        score -= 4 * std::max(0, slack - 9);
+    }
+    if (level >= 60)
+        score += 8 * kindsUsed(k.start);
     if (p.symmetric && mirrored(k.target) == k.target)
         score += 20;
     int keep = targetFruits * 100 / std::max(1, startFruits);
@@ -268,6 +301,7 @@ int scoreCandidate(const Candidate& k, const Ramp& p, int level)
     if (level >= 3 && startFruits == targetFruits)
         score -= 15;   // nothing vanished, so nothing fell
     int share = orderShare(k.start, k.picks, k.target, p.symmetric ? 2 : 1);
+    k.orderKept = share >= p.orderShare;
     if (share < p.orderShare)
         score -= 40 + (p.orderShare - share);
     else if (p.orderShare > 0)
@@ -326,7 +360,8 @@ std::vector<LevelRecord> generateLevelSet(LevelSetStats* stats)
         Ramp p = rampFor(level);
         Rng rng{0x2E57E1ull * 1000003ull + uint64_t(level) * 0x9E3779B9ull};
         std::vector<Candidate> candidates;
-        for (int s = 0; s < STARTS; s++) {
+        int starts = level >= ORDER_FROM ? 3 * STARTS : STARTS;   // few late candidates keep their order
+        for (int s = 0; s < starts; s++) {
             int shape = rng.below(SHAPE_COUNT);
             int pattern = rng.below(PATTERN_COUNT);
             if (p.symmetric && (asymmetricShape(shape) || asymmetricPattern(pattern)))
@@ -335,7 +370,8 @@ std::vector<LevelRecord> generateLevelSet(LevelSetStats* stats)
             for (size_t back = 1; back <= 2 && back <= shapes.size(); back++)
                 repeat += (shapes[shapes.size() - back] == shape) + (patterns[patterns.size() - back] == pattern);
             Grid start = makeStart(rng, p, shape, pattern);
-            if (kindsUsed(start) < std::min({p.kinds, patternKinds[pattern], 2}) || fruitCount(start) < 4)
+            if (kindsUsed(start) < std::max(p.minKinds, std::min({p.kinds, patternKinds[pattern], 2})) ||
+                fruitCount(start) < 4)
                 continue;
             for (int t = 0; t < PICK_TRIES; t++) {
                 Candidate k;
@@ -347,7 +383,8 @@ std::vector<LevelRecord> generateLevelSet(LevelSetStats* stats)
                 k.target = settlePicks(start, k.picks, &legal);
                 if (!legal || k.target == start || sameAsEarlier(start, k.target, made))
                     continue;
-                k.score = scoreCandidate(k, p, level) - 10 * repeat;
+                int score = scoreCandidate(k, p, level);
+                k.score = score - 10 * repeat;
                 k.shape = shape;
                 k.pattern = pattern;
                 candidates.push_back(k);
@@ -357,22 +394,25 @@ std::vector<LevelRecord> generateLevelSet(LevelSetStats* stats)
                          [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
         const Candidate* chosen = nullptr;
         bool proven = false;
-        int tries = 0;
-        for (const Candidate& k : candidates) {
-            if (tries >= PROOF_TRIES)
-                break;
-            if (tooLikeEarlier(makeRecord(k.start, k.target, k.picks), made))
-                continue;
-            tries++;
-            SolveResult r = solveShortest(k.start, k.target, p.picks - 1, PROOF_NODE_BUDGET);
-            local.nodes += r.nodes;
-            if (r.status == SOLVE_NONE) {
-                chosen = &k;
-                proven = true;
-                break;
+        // The last stages insist on picks whose order matters, unless no such candidate proves.
+        for (int pass = level >= ORDER_FROM ? 0 : 1; pass < 2 && !proven; pass++) {
+            int tries = 0;
+            for (const Candidate& k : candidates) {
+                if (tries >= PROOF_TRIES)
+                    break;
+                if ((pass == 0 && !k.orderKept) || tooLikeEarlier(makeRecord(k.start, k.target, k.picks), made))
+                    continue;
+                tries++;
+                SolveResult r = solveShortest(k.start, k.target, p.picks - 1, PROOF_NODE_BUDGET);
+                local.nodes += r.nodes;
+                if (r.status == SOLVE_NONE) {
+                    chosen = &k;
+                    proven = true;
+                    break;
+                }
+                if (r.status == SOLVE_BUDGET && !chosen)
+                    chosen = &k;
             }
-            if (r.status == SOLVE_BUDGET && !chosen)
-                chosen = &k;
         }
         if (!chosen) {
             fprintf(stderr, "zestrel-levels: no level %d could be made\n", level + 1);

@@ -438,6 +438,28 @@ TEST_F(LevelTool, NoTwoStagesAreNearlyAlike)
         << out;
 }
 
+TEST_F(LevelTool, SecondHalfAsksForMoreKindsAndForPicksThatAreNotFullCrosses)
+{
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(records.size(), size_t(LEVEL_SET_SIZE));
+    int lastKinds = 0, bySearch = 0, bySearchSecondHalf = 0;
+    for (size_t i = 0; i < records.size(); i++) {
+        Grid start = startGrid(records[i]), target = targetGrid(records[i]);
+        int stored = int(solutionOf(records[i]).size());
+        if (i >= records.size() - 40)
+            lastKinds += kindCount(start);
+        // Below the stored length the counting bound leaves room: some pick of every shortest
+        // solution removes less than a full cross, and only the search shows the length is needed.
+        if (picksLowerBound(start, target) < stored) {
+            bySearch++;
+            bySearchSecondHalf += i >= records.size() / 2;
+        }
+    }
+    EXPECT_GE(lastKinds, 4 * 40) << "the last 40 stages show at least four kinds on average";
+    EXPECT_GE(bySearch, 40);
+    EXPECT_GE(bySearchSecondHalf, 30);
+}
+
 TEST_F(LevelTool, LastStagesDependOnTheOrderOfTheirPicks)
 {
     std::vector<LevelRecord> records = runLevels();
