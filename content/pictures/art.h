@@ -28,9 +28,9 @@ struct TitleStyle {
 };
 
 Canvas fontPicture();        // "font", 8x8 cells
-Canvas fontBigPicture();     // "fontbig", 16x16 cells, outlined and two-toned
+Canvas fontBigPicture();     // "fontbig", 16x16 cells: a bold face with a ramp, outline and shadow
 // The ink of the small font's glyph for code ch as 8 rows of 8 ('#' ink); used by
-// the big font and by the contact sheet's labels.
+// the contact sheet's labels.
 bool smallGlyphInk(int ch, int x, int y);
 
 // A word in the bold display letters on a keyed canvas sized to fit it.

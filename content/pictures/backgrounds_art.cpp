@@ -1,5 +1,7 @@
 #include "content/pictures/art.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -10,6 +12,20 @@ constexpr int TRUNK_R = 308, TRUNK_R_W = 12;      // right margin tree, x 308..3
 constexpr int FRAME = 3;                          // wooden frame around each board
 constexpr int LEGEND_X = 150, LEGEND_Y = 57, LEGEND_W = 20, LEGEND_H = 124;
 constexpr int HORIZON_Y = 44;                     // where the far scenery meets the canopy
+constexpr int DUSK_SUN_X = 200;                   // clear of the move counter and the score
+
+// The HUD's texts sit on the top band: behind them the picture is shaded, in its own
+// hues, until white and cream text (and the big font's orange) stand out 4.5:1. Each
+// area is shaded fully inside and with a dithered falloff of SHADE_EDGE pixels around.
+struct ShadeArea {
+    int x, y, w, h;
+};
+constexpr ShadeArea hudAreas[] = {
+    {0, 29, 190, 14},    // "MOVE" and the lives under the timer (y 32..39)
+    {212, 3, 106, 39},   // "AT STAGE", the score and "SCORE"
+};
+constexpr int SHADE_EDGE = 4;
+constexpr int SHADE_MAX_LUMA = 35;   // per mille of relative luminance, at the core
 
 // One row per level group: morning, noon canopy, river at dusk, night.
 struct Mood {
@@ -195,6 +211,69 @@ void paintLegendPost(Canvas& c, const Mood& m)
     paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.panel)));
 }
 
+// Relative luminance in per mille, as contrast ratios are defined.
+int luma(Rgb p)
+{
+    auto lin = [](uint8_t v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return int(1000 * (0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b)));
+}
+
+// The pixel's colour taken down its palette ramp until it is no brighter than limit.
+Rgb shadeTo(Rgb p, int limit)
+{
+    for (int i = 0; i < 8 && luma(p) > limit; i++) {
+        Rgb d = darkerOf(p);
+        if (d == p)
+            break;
+        p = d;
+    }
+    return p;
+}
+
+void shadeHudBand(Canvas& c)
+{
+    for (const ShadeArea& a : hudAreas)
+        for (int y = a.y - SHADE_EDGE; y < a.y + a.h + SHADE_EDGE; y++)
+            for (int x = a.x - SHADE_EDGE; x < a.x + a.w + SHADE_EDGE; x++) {
+                int dx = std::max({a.x - x, x - (a.x + a.w - 1), 0});
+                int dy = std::max({a.y - y, y - (a.y + a.h - 1), 0});
+                int out = std::max(dx, dy);   // 0 inside, 1..SHADE_EDGE around
+                if (out > 0 && ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, 16 - out * 16 / (SHADE_EDGE + 1), x, y).r == 0)
+                    continue;
+                if (x < 0 || x >= W || y < 0 || y >= H)
+                    continue;
+                int limit = SHADE_MAX_LUMA + out * 40;
+                plot(c, x, y, shadeTo(pixelAt(c, x, y), limit));
+            }
+}
+
+// A tree stump between the boards, where the totem stands: when the totem hides, the
+// lion (feet at y 206) sits on its cut top instead of floating.
+void paintStump(Canvas& c, const Mood& m)
+{
+    Canvas s = makeCanvas(W, H, KEY_MAGENTA);
+    const int cx = 160, top = 205, bottom = GROUND_Y + 3;
+    // Roots spreading into the turf, then the trunk with bark strokes.
+    paintEllipse(s, cx, bottom - 1, 17, 3, P(m.bark[0]));
+    paintRect(s, cx - 12, top, 25, bottom - top, P(m.bark[1]));
+    paintRect(s, cx - 12, top, 6, bottom - top, P(m.bark[2]));
+    paintRect(s, cx + 7, top, 6, bottom - top, P(m.bark[0]));
+    for (int k = 0; k < 6; k++) {
+        int x = cx - 9 + k * 4, y = top + 5 + int(hashNoise(m.seed + 40, uint32_t(k)) % 6);
+        paintLine(s, x, y, x + (k % 2), y + 6 + k % 3, P(m.bark[0]));
+    }
+    // The cut top: pale wood with a ring, lit from the top left.
+    paintEllipse(s, cx, top, 12, 4, P(C_WOOD_3));
+    paintEllipse(s, cx, top, 8, 2, P(C_SAND));
+    paintEllipse(s, cx + 1, top, 4, 1, P(C_WOOD_3));
+    plot(s, cx, top, P(C_WOOD_2));
+    outlineDarker(s);
+    pasteKeyed(c, s, 0, 0);
+}
+
 void paintStars(Canvas& c, uint32_t seed, int count, int bottom)
 {
     Rng rng = makeRng(seed);
@@ -262,9 +341,9 @@ void paintNoon(Canvas& c, const Mood& m)
 void paintDusk(Canvas& c, const Mood& m)
 {
     paintSky(c, m);
-    // A low sun, half sunk behind the far bank.
-    paintDisc(c, 96, HORIZON_Y - 4, 12, pal(C_DUSK_3));
-    paintDisc(c, 96, HORIZON_Y - 4, 10, pal(C_SUN_0));
+    // A low sun, half sunk behind the far bank, between the two halves of the HUD.
+    paintDisc(c, DUSK_SUN_X, HORIZON_Y - 4, 12, pal(C_DUSK_3));
+    paintDisc(c, DUSK_SUN_X, HORIZON_Y - 4, 10, pal(C_SUN_0));
     paintRidge(c, m, HORIZON_Y - 6, 12);
     // The river: sky colours mirrored in the water with streaks of light.
     const Rgb water[] = {pal(C_DUSK_2), pal(C_DUSK_1), pal(C_DUSK_0)};
@@ -276,9 +355,9 @@ void paintDusk(Canvas& c, const Mood& m)
         int len = rngRange(rng, 4, 14) - (y - HORIZON_Y) / 3;
         paintRect(c, x, y, len, 1, pal(y < HORIZON_Y + 6 ? C_DUSK_3 : C_DUSK_2));
     }
-    paintRect(c, 86, HORIZON_Y + 2, 21, 1, pal(C_SUN_0));
-    paintRect(c, 90, HORIZON_Y + 5, 13, 1, pal(C_DUSK_3));
-    paintRect(c, 93, HORIZON_Y + 8, 7, 1, pal(C_DUSK_3));
+    paintRect(c, DUSK_SUN_X - 10, HORIZON_Y + 2, 21, 1, pal(C_SUN_0));
+    paintRect(c, DUSK_SUN_X - 6, HORIZON_Y + 5, 13, 1, pal(C_DUSK_3));
+    paintRect(c, DUSK_SUN_X - 3, HORIZON_Y + 8, 7, 1, pal(C_DUSK_3));
 }
 
 void paintNight(Canvas& c, const Mood& m)
@@ -323,7 +402,9 @@ Canvas backgroundPicture(int mood)
     paintPanel(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintLegendPost(c, m);
     paintGround(c, m);
+    paintStump(c, m);
     if ((mood & 3) == 3)
         paintFireflies(c);
+    shadeHudBand(c);
     return c;
 }

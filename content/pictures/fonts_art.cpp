@@ -1,5 +1,7 @@
 #include "content/pictures/art.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -112,6 +114,55 @@ static_assert(std::size(glyphs) == FONT_GLYPHS);
 
 constexpr int GLYPH_X = 1;   // ink starts one column into the cell
 
+// The small font is drawn bold: every design pixel also inks the pixel to its right, so
+// stems are 2 pixels wide and bars 1 pixel tall. A 1-pixel stroke that turns a square
+// corner becomes a diagonal through Scale2X (D reads as O, B as 8); a 2-pixel stem keeps
+// its corner. Glyphs that do not survive the widening are drawn here at their full width.
+struct WideGlyph {
+    char ch;
+    const char* rows[8];
+};
+
+constexpr WideGlyph wideGlyphs[] = {
+    {'"', {"##.##.", "##.##.", ".#..#.", "......", "......", "......", "......"}},
+    {'#', {".#..#.", ".#..#.", "######", ".#..#.", "######", ".#..#.", ".#..#."}},
+    {'$', {"..##..", ".#####", "##.#..", ".####.", "..#.##", "#####.", "..##.."}},
+    {'%', {"##...#", "##..##", "...##.", "..##..", ".##...", "##..##", "#...##"}},
+    {'&', {".###..", "##.##.", "####..", ".##...", "####.#", "##.##.", ".##.##"}},
+    {'*', {"......", "#.##.#", ".####.", "######", ".####.", "#.##.#", "......"}},
+    {'0', {".###..", "##.##.", "##.##.", "##.##.", "##.##.", "##.##.", ".###.."}},   // narrower than O
+    {'1', {"..##..", ".###..", "####..", "..##..", "..##..", "..##..", "######"}},
+    {'B', {"#####.", "##..##", "##.##.", "####..", "##.##.", "##..##", "#####."}},   // pinched, unlike 8
+    {'D', {"####..", "##.##.", "##..##", "##..##", "##..##", "##.##.", "####.."}},   // square left, unlike O
+    {'@', {".####.", "##..##", "##.###", "##.#.#", "##.###", "##....", ".#####"}},
+    {'M', {"##..##", "######", "######", "##..##", "##..##", "##..##", "##..##"}},
+    {'W', {"##..##", "##..##", "##..##", "##..##", "######", "######", "##..##"}},
+    {'m', {"......", "......", "#####.", "######", "##.#.#", "##.#.#", "##.#.#"}},
+    {'w', {"......", "......", "##..##", "##..##", "######", "######", ".#..#."}},
+};
+
+const char* const* wideRows(int ch)
+{
+    for (const WideGlyph& g : wideGlyphs)
+        if (g.ch == ch)
+            return g.rows;
+    return nullptr;
+}
+
+// The 5x7 design pixel (column i, row y) of glyph index.
+bool designInk(int index, int i, int y)
+{
+    if (index < 0 || index >= FONT_GLYPHS || y < 0 || y >= 8 || i < 0)
+        return false;
+    const char* row = glyphs[index].rows[y];
+    if (!row)
+        return false;
+    for (int k = 0; k <= i; k++)
+        if (!row[k])
+            return false;
+    return row[i] == '#';
+}
+
 // Paints one glyph's ink mask into a fresh keyed cell-sized canvas (cell 8).
 Canvas glyphMask(int index, Rgb ink)
 {
@@ -123,29 +174,54 @@ Canvas glyphMask(int index, Rgb ink)
     return cell;
 }
 
-// Doubles a mask the way pixel artists enlarge line art: each pixel becomes 2x2, and a
-// corner sub-pixel takes the ink of two agreeing neighbours, rounding diagonals.
-Canvas doubleSmooth(const Canvas& src, Rgb ink)
+// The big face: the design is a skeleton. Each design pixel is a node on a 12x13 grid;
+// nodes next to each other are joined (diagonal neighbours only where no square corner
+// already joins them), and the strokes are drawn with a pen 3 pixels wide and 2 tall,
+// so stems are 3 pixels, bars 2, and diagonals are straight lines instead of stairs.
+constexpr int BIG_NODE_X[5] = {0, 2, 5, 7, 9};
+constexpr int BIG_NODE_Y[8] = {0, 2, 4, 6, 7, 9, 11, 13};
+constexpr int BIG_INK_X = 3, BIG_INK_Y = 1;   // node (0, 0) in the cell
+
+void penAt(Canvas& c, int x, int y, Rgb ink)
 {
-    Canvas out = makeCanvas(src.w * 2, src.h * 2, KEY_MAGENTA);
-    for (int y = 0; y < src.h; y++)
-        for (int x = 0; x < src.w; x++) {
-            bool p = isInk(src, x, y);
-            bool a = isInk(src, x, y - 1), b = isInk(src, x + 1, y);
-            bool c = isInk(src, x - 1, y), d = isInk(src, x, y + 1);
-            bool e0 = p, e1 = p, e2 = p, e3 = p;
-            if (b != c && a != d) {
-                e0 = (c == a) ? a : p;
-                e1 = (a == b) ? b : p;
-                e2 = (d == c) ? c : p;
-                e3 = (b == d) ? d : p;
+    for (int dy = 0; dy < 2; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            plot(c, x + dx, y + dy, ink);
+}
+
+void penLine(Canvas& c, int x0, int y0, int x1, int y1, Rgb ink)
+{
+    int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int s = 0; s <= steps; s++) {
+        int x = steps ? x0 + ((x1 - x0) * s * 2 + steps) / (2 * steps) : x0;
+        int y = steps ? y0 + ((y1 - y0) * s * 2 + steps) / (2 * steps) : y0;
+        penAt(c, x, y, ink);
+    }
+}
+
+Canvas bigGlyphMask(int index, Rgb ink)
+{
+    Canvas cell = makeCanvas(FONT_BIG, FONT_BIG, KEY_MAGENTA);
+    auto node = [](int i, int y) { return Point{BIG_INK_X + BIG_NODE_X[i], BIG_INK_Y + BIG_NODE_Y[y]}; };
+    for (int y = 0; y < 8; y++)
+        for (int i = 0; i < 5; i++) {
+            if (!designInk(index, i, y))
+                continue;
+            Point a = node(i, y);
+            penAt(cell, a.x, a.y, ink);
+            const Point steps[] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+            for (Point d : steps) {
+                int ni = i + d.x, ny = y + d.y;
+                if (ni < 0 || ni >= 5 || ny >= 8 || !designInk(index, ni, ny))
+                    continue;
+                bool diagonal = d.x != 0 && d.y != 0;
+                if (diagonal && (designInk(index, ni, y) || designInk(index, i, ny)))
+                    continue;
+                Point b = node(ni, ny);
+                penLine(cell, a.x, a.y, b.x, b.y, ink);
             }
-            if (e0) plot(out, 2 * x, 2 * y, ink);
-            if (e1) plot(out, 2 * x + 1, 2 * y, ink);
-            if (e2) plot(out, 2 * x, 2 * y + 1, ink);
-            if (e3) plot(out, 2 * x + 1, 2 * y + 1, ink);
         }
-    return out;
+    return cell;
 }
 
 }  // namespace
@@ -155,14 +231,14 @@ bool smallGlyphInk(int ch, int x, int y)
     int index = ch - FONT_FIRST_CODE;
     if (index < 0 || index >= FONT_GLYPHS || y < 0 || y >= 8)
         return false;
-    const char* row = glyphs[index].rows[y];
-    if (!row)
-        return false;
     int i = x - GLYPH_X;
-    for (int k = 0; k <= i; k++)
-        if (!row[k])
-            return false;
-    return i >= 0 && row[i] == '#';
+    if (i < 0 || i >= 6)
+        return false;
+    if (const char* const* rows = wideRows(ch)) {
+        const char* row = rows[y];
+        return row && row[i] == '#';
+    }
+    return designInk(index, i, y) || designInk(index, i - 1, y);
 }
 
 Canvas fontPicture()
@@ -188,24 +264,35 @@ Canvas fontBigPicture()
 {
     const int rows = FONT_GLYPHS / FONT_COLUMNS;
     Canvas sheet = makeCanvas(FONT_COLUMNS * FONT_BIG, rows * FONT_BIG, KEY_MAGENTA);
+    // A warm ramp from a pale top to an orange foot (no darker, so that the score stands
+    // out 4.5:1 on the shaded top band), lit on the upper edges of the
+    // strokes, in a dark wooden outline with a shadow down and right: it reads over any
+    // title layer and any background.
+    const PalColour ramp[FONT_BIG] = {
+        C_SUN_0, C_SUN_0, C_SUN_0, C_SUN_0, C_SUN_1, C_SUN_1, C_SUN_1, C_SUN_1,
+        C_SUN_1, C_ORANGE_0, C_ORANGE_0, C_ORANGE_0, C_ORANGE_0, C_ORANGE_0, C_ORANGE_0, C_ORANGE_0,
+    };
     for (int g = 0; g < FONT_GLYPHS; g++) {
-        Canvas big = doubleSmooth(glyphMask(g, pal(C_SUN_1)), pal(C_SUN_1));
-        // One row down so the outline fits above the tallest letters, and one column
-        // right to centre the 12 inked columns in the cell.
-        Canvas cell = makeCanvas(FONT_BIG, FONT_BIG, KEY_MAGENTA);
-        pasteKeyed(cell, big, 1, 1);
-        // Lower half in the deeper tone, top edges of strokes highlighted.
+        Canvas cell = bigGlyphMask(g, pal(C_SUN_1));
+        Canvas lit = makeCanvas(FONT_BIG, FONT_BIG, KEY_MAGENTA);
         for (int y = 0; y < FONT_BIG; y++)
             for (int x = 0; x < FONT_BIG; x++) {
                 if (!isInk(cell, x, y))
                     continue;
-                if (y >= 8)
-                    plot(cell, x, y, pal(C_ORANGE_0));
-                if (!isInk(cell, x, y - 1) && y < 8)
-                    plot(cell, x, y, pal(C_SUN_0));
+                Rgb p = pal(ramp[y]);
+                if (!isInk(cell, x, y - 1))
+                    p = y < 8 ? pal(C_CREAM) : pal(C_SUN_1);
+                plot(lit, x, y, p);
             }
-        outlineShape(cell, pal(C_WOOD_0), true);
-        pasteKeyed(sheet, cell, (g % FONT_COLUMNS) * FONT_BIG, (g / FONT_COLUMNS) * FONT_BIG);
+        outlineShape(lit, pal(C_WOOD_0), true);
+        Canvas shadowed = makeCanvas(FONT_BIG, FONT_BIG, KEY_MAGENTA);
+        Canvas shadow = lit;
+        for (Rgb& p : shadow.px)
+            if (!(p == KEY_MAGENTA))
+                p = pal(C_INK);
+        pasteKeyed(shadowed, shadow, 1, 1);
+        pasteKeyed(shadowed, lit, 0, 0);
+        pasteKeyed(sheet, shadowed, (g % FONT_COLUMNS) * FONT_BIG, (g / FONT_COLUMNS) * FONT_BIG);
     }
     return sheet;
 }

@@ -180,12 +180,13 @@ Canvas creditsEndPicture()
     hillsAndJungle(c);
     // Tambik mid-jump beside a heap of the fruits he helped sort, the hippo applauding
     // on the right, and flowers in the middle where the butterfly will come to rest.
-    pasteScaled(c, lionPosePicture(3, 3), 2, 30, 140);
+    // Everyone stands below y 162, under the last line of text (y 152..159).
+    pasteScaled(c, lionPosePicture(3, 3), 2, 30, 166);
     const int heap[][3] = {{0, 4, 0}, {0, 3, 1}, {1, 2, 0}, {0, 1, 2}, {1, 0, 1}, {0, 2, 3}, {1, 4, 2}};
     for (const auto& h : heap)
         pasteScaled(c, fruitRestPicture(h[0], h[1]), 2, 96 + 22 * (h[2] % 2) + 8 * h[2], 196 - 14 * (h[2] / 2));
     Canvas hippo = hippoPicture();
-    pasteKeyed(c, cropCanvas(hippo, HIPPO_W / 2, 0, HIPPO_W / 2, HIPPO_H), 236, 232 - HIPPO_H);
+    pasteKeyed(c, cropCanvas(hippo, HIPPO_W / 2, 0, HIPPO_W / 2, HIPPO_H), 244, 164);
     Canvas flowers = flowerStripPicture(0), daisies = flowerStripPicture(1);
     const int spots[][3] = {{0, 160, 200}, {1, 180, 192}, {0, 200, 204}, {1, 216, 198}};
     for (const auto& s : spots) {

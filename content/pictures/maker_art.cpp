@@ -49,8 +49,8 @@ Canvas makerLogoPicture()
     pasteKeyed(c, word, 2, 0);
     // "GAMES" in the small font's ink, spaced out under the name.
     const char* games = "G A M E S";
-    int x = (c.w - 9 * 6) / 2;
-    for (const char* p = games; *p; p++, x += 6)
+    int x = (c.w - 9 * 7) / 2;
+    for (const char* p = games; *p; p++, x += 7)
         for (int gy = 0; gy < 8; gy++)
             for (int gx = 0; gx < 8; gx++)
                 if (smallGlyphInk(*p, gx, gy))

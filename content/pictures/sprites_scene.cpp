@@ -494,7 +494,7 @@ void totemFace(Canvas& c, TotemPart part, int frame)
 }
 
 // ---- Sun --------------------------------------------------------------------------
-constexpr int SUN_X = 22, SUN_Y = 20;   // centre inside the 64x64 cell
+constexpr int SUN_X = 19, SUN_Y = 18;   // centre inside the 64x64 cell, left of the score
 
 // Sky of the morning background: the sun shows only over these, so hills, clouds and
 // the bough stay in front of it.

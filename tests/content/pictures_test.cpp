@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -311,4 +313,68 @@ TEST(Fonts, CutIntoGlyphsForEveryPrintableCode)
         EXPECT_EQ(spaceInk, 0) << "the space must be blank";
     }
     closeHeadlessVideo();
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as text legibility is usually measured.
+double relativeLuminance(Rgb p)
+{
+    auto lin = [](uint8_t v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
+}
+
+double contrast(Rgb a, Rgb b)
+{
+    double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest contrast between a text colour and any pixel of the box (grown by one
+// pixel all round, where the text's shadow and neighbours fall).
+double worstContrast(const Canvas& bg, int x, int y, int w, int h, Rgb text)
+{
+    double worst = 100;
+    for (int py = y - 1; py <= y + h; py++)
+        for (int px = x - 1; px <= x + w; px++)
+            if (px >= 0 && px < bg.w && py >= 0 && py < bg.h)
+                worst = std::min(worst, contrast(text, pixelAt(bg, px, py)));
+    return worst;
+}
+
+}  // namespace
+
+// Every text of the game screen's HUD, where the game screen puts it, stands out at
+// least 4.5:1 from the background around it on all four backgrounds: the small font's
+// darker fill (cream) and the big font's darkest fill (the orange of its foot).
+TEST(PictureSet, HudTextsStandOutOnEveryBackground)
+{
+    const Canvas& bar = picture("timebar");
+    ASSERT_GT(bar.w, 0);
+    const int th = bar.h, tw = bar.w;
+    const Rgb cream = pal(C_CREAM), orange = pal(C_ORANGE_0);
+    struct HudText {
+        const char* what;
+        int x, y, w, h;
+        Rgb ink;
+    };
+    const HudText texts[] = {
+        {"MOVE 00/00", 8, th + 8, 10 * 8, 8, cream},
+        {"lives icon, digit and word", tw - 24 - 40, th + 8, 64, 8, cream},
+        {"AT STAGE 000", 216, 6, 12 * 8, 8, cream},
+        {"the score", 216, 15, 6 * 16, 16, orange},
+        {"SCORE", 312 - 40, th + 8, 40, 8, cream},
+    };
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (const HudText& t : texts) {
+            double c = worstContrast(bg, t.x, t.y, t.w, t.h, t.ink);
+            printf("ingamebkg%d %-28s worst contrast %.1f:1\n", mood, t.what, c);
+            EXPECT_GE(c, 4.5) << "ingamebkg" << mood << ": " << t.what;
+        }
+    }
 }
