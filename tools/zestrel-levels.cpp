@@ -14,6 +14,7 @@
 #include "content/levels/levelplay.h"
 #include "content/levels/levelsolve.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,14 @@
 namespace {
 
 constexpr long DEFAULT_SOLVE_NODES = 20000000;
+constexpr int STATS_BLOCK = 20;   // stats sums up the set in blocks of this many stages
+
+// Figures of one block of stages for stats. A stage is proven by counting when the lower
+// bound alone reaches its stored length, else by the search below it.
+struct Block {
+    int stages = 0, kinds = 0, byCount = 0, bySearch = 0;
+    int fewestPicks = LEVEL_MAX_STEPS, mostPicks = 0;
+};
 constexpr int DEFAULT_SOLVE_DEPTH = 12;
 
 constexpr const char* USAGE =
@@ -234,6 +243,7 @@ int stats(int argc, char** argv)
     if (!readOptions(argc, argv, 3, depth, nodes))
         return usage();
     int proven = 0, shorter = 0;
+    std::vector<Block> blocks((records.size() + STATS_BLOCK - 1) / STATS_BLOCK);
     for (int i = 0; i < int(records.size()); i++) {
         const LevelRecord& rec = records[size_t(i)];
         int stored = int(solutionOf(rec).size());
@@ -250,8 +260,22 @@ int stats(int argc, char** argv)
             proven += r.status == SOLVE_NONE;
             shorter += r.status == SOLVE_FOUND;
         }
+        Block& b = blocks[size_t(i / STATS_BLOCK)];
+        b.stages++;
+        b.kinds += kindCount(start);
+        b.fewestPicks = std::min(b.fewestPicks, stored);
+        b.mostPicks = std::max(b.mostPicks, stored);
+        if (verdict == std::string("proven shortest"))
+            (lower >= stored ? b.byCount : b.bySearch)++;
         printf("stage %d: %d picks, %d fruits, %d kinds, lower bound %d, %ld boards searched: %s\n", i + 1, stored,
                fruitCount(start), kindCount(start), lower, boards, verdict);
+    }
+    for (size_t k = 0; k < blocks.size(); k++) {
+        const Block& b = blocks[k];
+        int first = int(k) * STATS_BLOCK + 1;
+        printf("stages %d-%d: %d-%d picks, %.2f kinds on average, proven shortest %d (by counting %d, by search %d)\n",
+               first, first + b.stages - 1, b.fewestPicks, b.mostPicks, double(b.kinds) / b.stages,
+               b.byCount + b.bySearch, b.byCount, b.bySearch);
     }
     printf("proven shortest: %d of %zu levels; %d longer than needed\n", proven, records.size(), shorter);
     int closest = -1, first = 0, second = 0;

@@ -670,6 +670,27 @@ TEST_F(LevelTool, StatsCountsTheProvenShortestLevels)
     std::string out = runTool("stats " + RUN_LEVELS, &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("proven shortest: 120 of 120 levels; 0 longer than needed"), std::string::npos) << out;
+
+    // One line per block of 20 stages, with the figures the records give.
+    std::vector<LevelRecord> records = runLevels();
+    ASSERT_EQ(records.size(), size_t(LEVEL_SET_SIZE));
+    for (int block = 0; block < LEVEL_SET_SIZE / 20; block++) {
+        SCOPED_TRACE(block);
+        int kinds = 0, byCount = 0, fewest = 99, most = 0;
+        for (int i = 20 * block; i < 20 * block + 20; i++) {
+            Grid start = startGrid(records[size_t(i)]), target = targetGrid(records[size_t(i)]);
+            int stored = int(solutionOf(records[size_t(i)]).size());
+            kinds += kindCount(start);
+            byCount += picksLowerBound(start, target) >= stored;
+            fewest = std::min(fewest, stored);
+            most = std::max(most, stored);
+        }
+        char line[200];
+        snprintf(line, sizeof line,
+                 "stages %d-%d: %d-%d picks, %.2f kinds on average, proven shortest 20 (by counting %d, by search %d)\n",
+                 20 * block + 1, 20 * block + 20, fewest, most, kinds / 20.0, byCount, 20 - byCount);
+        EXPECT_NE(out.find(line), std::string::npos) << line << out.substr(out.size() - 800);
+    }
 }
 
 }  // namespace
