@@ -11,6 +11,7 @@
 #include "scenes/bganims.h"
 #include "scenes/gamescreen.h"
 #include "scenes/sprites.h"
+#include "support/gameworld.h"
 #include "support/harness.h"
 
 #include <cstring>
@@ -18,32 +19,6 @@
 #include <string>
 
 namespace {
-
-// Display, archives, fonts, pictures, strips and effects; the real pictures throughout.
-void openScene(int scaling)
-{
-    openHeadlessVideo(16, scaling);
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-    MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024);
-    openArchives();
-    loadSpriteFont();
-    loadSharedPictures();
-    loadLevels();
-    initStuff();
-}
-
-void closeScene()
-{
-    freeStrips();
-    freeSharedPictures();
-    destroyFonts();
-    for (int id = 0; id < SFX_COUNT; id++)
-        freeSFX(id);
-    freeLevels();
-    closeArchives();
-    Mix_CloseAudio();
-    closeHeadlessVideo();
-}
 
 Uint32 pixel(SDL_Surface* s, int x, int y)
 {
@@ -103,8 +78,8 @@ void quietScene()
 
 class GameScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { openScene(0); }
-    static void TearDownTestSuite() { closeScene(); }
+    static void SetUpTestSuite() { openGame(0); }
+    static void TearDownTestSuite() { closeGame(); }
     void SetUp() override { quietScene(); }
 };
 
@@ -297,14 +272,14 @@ TEST_F(GameScreen, SnapshotOfABusyGameAtEveryLevelGroup)
 
 TEST(GameScreenScaled, SnapshotThroughScale2X)
 {
-    openScene(2);
+    openGame(2);
     quietScene();
     busyScene();
     drawScreen(0, 1, 3, 4);
     flipScreen();
     ASSERT_NE(fscreen, nullptr);
     saveSnapshot("game_screen_scale2x_640x480", fscreen);
-    closeScene();
+    closeGame();
 }
 
 TEST(DrawLoop, TilesThePictureAcrossTheScreenFromAnyOffset)

@@ -18,12 +18,9 @@
 
 #include <cstdio>
 
-void GameWorld::SetUp()
+void openGame(int scaling)
 {
-    work = std::make_unique<TempWorkDir>(name);
-    for (const char* f : {"data/gfx.qma", "data/music.qma", "data/sound.qma", "data/levels.bin", "test.bin"})
-        work->linkFromRun(f);
-    openHeadlessVideo(16, zoom);
+    openHeadlessVideo(16, scaling);
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024);
     Mix_AllocateChannels(16);
@@ -32,11 +29,10 @@ void GameWorld::SetUp()
     loadSharedPictures();
     resetDefaultControls();
     loadLevels();
-    loadHiscores(0);
     initStuff();
 }
 
-void GameWorld::TearDown()
+void closeGame()
 {
     freeStrips();
     freeSharedPictures();
@@ -47,6 +43,20 @@ void GameWorld::TearDown()
     closeArchives();
     Mix_CloseAudio();
     closeHeadlessVideo();
+}
+
+void GameWorld::SetUp()
+{
+    work = std::make_unique<TempWorkDir>(name);
+    for (const char* f : {"data/gfx.qma", "data/music.qma", "data/sound.qma", "data/levels.bin", "test.bin"})
+        work->linkFromRun(f);
+    openGame(zoom);
+    loadHiscores(0);
+}
+
+void GameWorld::TearDown()
+{
+    closeGame();
     work.reset();
 }
 

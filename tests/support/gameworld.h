@@ -21,6 +21,11 @@ private:
     std::unique_ptr<TempWorkDir> work;
 };
 
+// Display (with the given scaler), audio, archives, fonts, pictures, levels, strips and
+// effects, in the current folder; closeGame releases them in the shut-down order.
+void openGame(int scaling);
+void closeGame();
+
 // The flags the title menu clears before each game, and no saved stage.
 void freshGame();
 // Steps the cursor one cell toward (column, row) with the arrow keys, or picks there with
