@@ -77,6 +77,22 @@ void paintRidge(Canvas& c, const Mood& m, int base, int amp)
     }
 }
 
+// A clump of leaves around (x, y) of radius r: leaves of varied length fanning out from
+// the middle, the upper ones lit, so no two clumps share a silhouette.
+void paintClump(Canvas& c, int x, int y, int r, uint32_t seed, Rgb light, Rgb dark)
+{
+    Rng rng = makeRng(seed);
+    int leaves = 4 + r / 2;
+    for (int i = 0; i < leaves; i++) {
+        int angle = 180 + i * 180 / (leaves - 1) + rngRange(rng, -15, 15);
+        int len = r * rngRange(rng, 70, 120) / 100;
+        int sx = x + rngRange(rng, -r / 3, r / 3), sy = y + rngRange(rng, 0, r / 3);
+        paintLeaf(c, sx, sy, angle, len, len / 2 + 2, light, dark);
+    }
+    for (int i = 0; i < 2; i++)
+        paintLeaf(c, x + rngRange(rng, -2, 2), y + 1, i ? 30 : 150, r * 3 / 4, r / 2 + 1, dark, dark);
+}
+
 // The jungle wall: a solid dark mass with overlapping leaves in the two lighter tones.
 void paintWall(Canvas& c, const Mood& m, int top)
 {
@@ -94,27 +110,44 @@ void paintWall(Canvas& c, const Mood& m, int top)
         bool lit = y < top + 24;
         paintLeaf(c, x, y, angle, len, len / 2 + 1, P(lit ? m.wall[2] : m.wall[1]), P(m.wall[1]));
     }
-    // The crest of the canopy catches the light: bushes along the top edge.
-    for (int x = -6; x < W + 8; x += 14) {
+    // The crest of the canopy catches the light: clumps of leaves of varied size along
+    // the top edge, each with its own outline so the crest reads as foliage.
+    Canvas crest = makeCanvas(W, H, KEY_MAGENTA);
+    for (int x = -6, k = 0; x < W + 8; k++) {
         int edge = top + periodicNoise(m.seed + 2, x, W, 24) * 10 / 256;
-        int r = 6 + int(hashNoise(m.seed, uint32_t(x + 16)) % 4);
-        paintDisc(c, x, edge + r / 2, r, P(m.wall[1]));
-        paintDisc(c, x - 1, edge + r / 2 - 1, r - 2, P(m.wall[2]));
+        int r = 5 + int(hashNoise(m.seed, uint32_t(k)) % 6);
+        paintClump(crest, x, edge + r / 2, r, m.seed + 50 + uint32_t(k), P(m.wall[2]), P(m.wall[1]));
+        x += r + 3 + int(hashNoise(m.seed + 1, uint32_t(k)) % 6);
     }
+    outlineDarker(crest);
+    pasteKeyed(c, crest, 0, 0);
 }
 
+// A margin tree: rounded by three tones across, then bark strokes of varied length
+// running down it and a few knots with a lit rim, all from the tree's own seed.
 void paintTrunk(Canvas& c, const Mood& m, int x0, int w, int seed)
 {
-    for (int y = 0; y < GROUND_Y + 4; y++)
-        for (int i = 0; i < w; i++) {
-            int shade = i * 3 / w;   // light on the left third
-            Rgb bark = P(m.bark[2 - shade]);
-            int groove = periodicNoise(uint32_t(seed), y * 3 + i * 17, 240, 12);
-            if (groove > 200 && i > 0 && i < w - 1)
-                bark = P(m.bark[0]);
-            plot(c, x0 + i, y, bark);
-        }
-    for (int y = 0; y < GROUND_Y + 4; y++) {
+    const int bottom = GROUND_Y + 4;
+    for (int y = 0; y < bottom; y++)
+        for (int i = 0; i < w; i++)
+            plot(c, x0 + i, y, P(m.bark[2 - i * 3 / w]));
+    Rng rng = makeRng(uint32_t(seed));
+    for (int k = 0; k < 34; k++) {
+        int i = rngRange(rng, 1, w - 2), y = rngRange(rng, -10, bottom);
+        int len = rngRange(rng, 6, 22), bend = rngRange(rng, -1, 1);
+        Rgb ink = P(i < w / 3 && k % 3 == 0 ? m.bark[1] : m.bark[0]);
+        paintLine(c, x0 + i, y, x0 + std::clamp(i + bend, 1, w - 2), y + len, ink);
+        if (i + 1 < w - 1 && k % 2 == 0)
+            paintLine(c, x0 + i + 1, y + 2, x0 + i + 1, y + len / 2, P(m.bark[2]));
+    }
+    for (int k = 0; k < 3; k++) {
+        int kx = x0 + w / 2 + rngRange(rng, -1, 1), ky = 70 + k * 55 + rngRange(rng, 0, 30);
+        paintEllipse(c, kx, ky, 2, 3, P(m.bark[0]));
+        plot(c, kx, ky - 3, P(m.bark[2]));
+        plot(c, kx - 1, ky - 2, P(m.bark[2]));
+        plot(c, kx, ky, P(C_INK));
+    }
+    for (int y = 0; y < bottom; y++) {
         plot(c, x0, y, P(m.bark[0]));
         plot(c, x0 + w - 1, y, P(m.bark[0]));
     }
@@ -164,17 +197,37 @@ void paintBranch(Canvas& c, const Mood& m)
     pasteKeyed(c, b, 0, 0);
 }
 
-// A calm clearing behind a board in a wooden frame: flat dark ground with a faint mark
-// at every inner corner of a cell, so the columns read without distracting from fruits.
+// A calm clearing behind a board in a wooden frame. Its middle is one dark colour, so
+// fruits read at a glance; towards the corners it sinks into shade through a dithered
+// vignette, the frame casts a shadow along the top and left, and the far (lower right)
+// edge catches the light. A faint mark at the inner corners of the cells keeps the
+// columns readable.
 void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
 {
+    const Rgb panel = P(m.panel), shade = darkerOf(panel), lit = lighterOf(panel);
     paintRoundRect(c, x - FRAME, y - FRAME, w + 2 * FRAME, h + 2 * FRAME + 4, 3, P(m.bark[0]));
     paintRect(c, x - 2, y - 2, w + 4, h + 6, P(m.bark[2]));
     paintRect(c, x - 1, y - 1, w + 2, h + 5, P(m.bark[1]));
-    paintRect(c, x, y, w, h, P(m.panel));
-    // The frame is lit from the top left: its inner lower and right edges are in shade.
-    paintRect(c, x + w, y, 1, h, P(m.bark[0]));
-    paintRect(c, x, y, w, 1, darkerOf(P(m.panel)));
+    // Grain along the rails of the frame.
+    Rng rng = makeRng(m.seed + uint32_t(x));
+    for (int k = 0; k < 14; k++) {
+        int gx = x + rngRange(rng, 0, w - 12), len = rngRange(rng, 4, 12);
+        paintRect(c, gx, k % 2 ? y - 1 : y + h + 3, len, 1, P(m.bark[0]));
+        int gy = y + rngRange(rng, 0, h - 12);
+        paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
+    }
+    const double hw = w / 2.0, hh = h / 2.0;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            double u = (i + 0.5 - hw) / hw, v = (j + 0.5 - hh) / hh;
+            double t = u * u * u * u + v * v * v * v;   // flat in the middle, deep in the corners
+            int level = std::clamp(int((t - 0.6) * 14), 0, 16);
+            plot(c, x + i, y + j, ditherMix(panel, shade, level, x + i, y + j));
+        }
+    paintRect(c, x, y, w, 1, shade);
+    paintRect(c, x, y, 1, h, shade);
+    paintRect(c, x + 1, y + h - 1, w - 1, 1, lit);
+    paintRect(c, x + w - 1, y + 1, 1, h - 1, lit);
     for (int j = 16; j < h; j += 16)
         for (int i = 16; i < w; i += 16) {
             plot(c, x + i, y + j, P(m.dot));
