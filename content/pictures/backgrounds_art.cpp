@@ -256,6 +256,106 @@ void paintGround(Canvas& c, const Mood& m)
     }
 }
 
+// The totem's cell (and the stump in it) between the boards: ground details keep clear.
+bool nearStump(int x) { return x > 138 && x < 182; }
+
+void paintPebble(Canvas& c, int x, int y, int r)
+{
+    paintEllipse(c, x, y, r + 1, r, pal(C_GREY));
+    paintEllipse(c, x - 1, y - 1, r, r - 1 > 0 ? r - 1 : 1, pal(C_SILVER));
+    plot(c, x - 1, y - 1, pal(C_WHITE));
+    paintRect(c, x - r, y + r, 2 * r + 2, 1, pal(C_SHADOW));
+}
+
+void paintMushroom(Canvas& c, int x, int y, Rgb cap, Rgb spot)
+{
+    paintRect(c, x - 1, y - 3, 2, 4, pal(C_CREAM));
+    paintEllipse(c, x, y - 4, 4, 2, cap);
+    paintRect(c, x - 3, y - 3, 7, 1, darkerOf(cap));
+    plot(c, x - 2, y - 5, spot);
+    plot(c, x + 1, y - 4, spot);
+}
+
+// Each mood's own ground: dew and pebbles in the morning, fallen leaves and red caps at
+// noon, reeds and a puddle of sky on the river bank at dusk, glowing caps at night.
+void paintGroundDetail(Canvas& c, const Mood& m, int mood)
+{
+    Rng rng = makeRng(m.seed + 60);
+    auto spot = [&](int lo, int hi) {
+        int x;
+        do
+            x = rngRange(rng, lo, hi);
+        while (nearStump(x));
+        return x;
+    };
+    switch (mood) {
+    case 0:
+        for (int i = 0; i < 7; i++)
+            paintPebble(c, spot(4, 315), rngRange(rng, GROUND_Y + 6, H - 4), rngRange(rng, 1, 2));
+        for (int i = 0; i < 26; i++) {
+            int x = spot(0, 319);
+            plot(c, x, GROUND_Y - 1, pal(C_SKY_3));   // dew on the blade tips
+        }
+        break;
+    case 1:
+        for (int i = 0; i < 12; i++) {
+            int x = spot(4, 315), y = rngRange(rng, GROUND_Y + 5, H - 3);
+            PalColour tone = i % 3 == 0 ? C_OCHRE : i % 3 == 1 ? C_ORANGE_1 : C_LEAF_4;
+            paintLeaf(c, x, y, rngRange(rng, 0, 359), 6, 3, pal(tone), darkerOf(pal(tone)));
+        }
+        for (int x : {40, 112, 214, 290})
+            paintMushroom(c, x + rngRange(rng, -6, 6), GROUND_Y + 1, pal(C_RED_0), pal(C_CREAM));
+        break;
+    case 2:
+        for (int x0 : {24, 228}) {
+            paintEllipse(c, x0 + 30, GROUND_Y + 9, 26, 3, pal(C_DUSK_0));
+            paintEllipse(c, x0 + 28, GROUND_Y + 8, 22, 1, pal(C_DUSK_1));
+            paintRect(c, x0 + 18, GROUND_Y + 8, 9, 1, pal(C_DUSK_3));
+        }
+        for (int i = 0; i < 10; i++) {
+            int x = spot(2, 317), h = rngRange(rng, 8, 16);
+            paintLine(c, x, GROUND_Y + 1, x + (i % 2), GROUND_Y - h, pal(C_MOSS_0));
+            if (i % 2 == 0)
+                paintRect(c, x, GROUND_Y - h - 1, 2, 4, pal(C_WOOD_1));   // a cattail
+        }
+        break;
+    default:
+        for (int x : {30, 98, 200, 268, 300}) {
+            int gx = x + rngRange(rng, -5, 5);
+            paintMushroom(c, gx, GROUND_Y + 1, pal(C_MOSS_2), pal(C_GLOW));
+            plot(c, gx - 4, GROUND_Y - 5, pal(C_MOSS_1));
+            plot(c, gx + 4, GROUND_Y - 4, pal(C_MOSS_1));
+        }
+        for (int i = 0; i < 12; i++)
+            plot(c, spot(0, 319), rngRange(rng, GROUND_Y + 5, H - 2), pal(C_MOSS_1));
+        break;
+    }
+}
+
+// Vines climb the narrow gaps either side of the legend, with the mood's leaves and a
+// bud here and there: blossoms by day, glowing buds at night.
+void paintGapVines(Canvas& c, const Mood& m, int mood)
+{
+    const PalColour buds[] = {C_PINK_0, C_SUN_1, C_DUSK_3, C_GLOW};
+    Canvas v = makeCanvas(W, H, KEY_MAGENTA);
+    for (int side = 0; side < 2; side++) {
+        int x0 = side ? 171 : 147;
+        for (int y = LEGEND_Y - 6; y < GROUND_Y - 34; y++) {
+            int x = x0 + (periodicNoise(m.seed + 70 + uint32_t(side), y, 256, 16) > 128 ? 1 : 0);
+            plot(v, x, y, P(m.wall[1]));
+            if (y % 11 == (side ? 4 : 9)) {
+                int angle = side ? 20 : 160;
+                paintLeaf(v, x, y, angle + (y % 3) * 10, 4, 3, P(m.wall[2]), P(m.wall[1]));
+            }
+            if (y % 37 == (side ? 20 : 2)) {
+                plot(v, x + (side ? -1 : 1), y, pal(buds[mood]));
+                plot(v, x + (side ? -1 : 1), y + 1, darkerOf(pal(buds[mood])));
+            }
+        }
+    }
+    pasteKeyed(c, v, 0, 0);
+}
+
 // The fruit legend sits in a dark slot between the boards.
 void paintLegendPost(Canvas& c, const Mood& m)
 {
@@ -454,7 +554,9 @@ Canvas backgroundPicture(int mood)
     paintPanel(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintPanel(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintLegendPost(c, m);
+    paintGapVines(c, m, mood & 3);
     paintGround(c, m);
+    paintGroundDetail(c, m, mood & 3);
     paintStump(c, m);
     if ((mood & 3) == 3)
         paintFireflies(c);
