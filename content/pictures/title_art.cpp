@@ -98,12 +98,20 @@ void paintSpray(Canvas& c, int x, int y, int firstAngle, int step, int count, in
         paintLeaf(c, x, y, firstAngle + i * step, length - (i % 2) * length / 5, width, light, dark);
 }
 
-// Rounded heap of foliage: discs lit from the top left, top edge in the light tone.
-void paintBush(Canvas& c, int cx, int cy, int r, Rgb dark, Rgb mid, Rgb light)
+// A clump of leaves around (x, y) of radius r: leaves of varied length fanning out and
+// up from the middle, so no two clumps share a silhouette. Outlined afterwards by the
+// caller, clump by clump layer, so overlapping clumps stay apart.
+void paintClump(Canvas& c, int x, int y, int r, uint32_t seed, Rgb light, Rgb dark)
 {
-    paintDisc(c, cx, cy, r, dark);
-    paintDisc(c, cx - r / 5, cy - r / 5, r * 4 / 5, mid);
-    paintDisc(c, cx - r / 3, cy - r / 3, r / 3, light);
+    Rng rng = makeRng(seed);
+    int leaves = 5 + r / 2;
+    for (int i = 0; i < leaves; i++) {
+        int angle = 170 + i * 200 / (leaves - 1) + rngRange(rng, -12, 12);
+        int len = r * rngRange(rng, 70, 125) / 100;
+        int sx = x + rngRange(rng, -r / 3, r / 3), sy = y + rngRange(rng, 0, r / 3);
+        paintLeaf(c, sx, sy, angle, len, len / 2 + 2, i % 3 ? light : dark, dark);
+    }
+    paintEllipse(c, x, y + r / 3, r * 2 / 3, r / 3 + 1, dark);
 }
 
 void paintClouds(Canvas& c, Rng& rng, int count)
@@ -143,21 +151,54 @@ Canvas titleSky()
     return c;
 }
 
-void paintPalm(Canvas& c, int x, int ground, int height, int lean)
+// A palm: a leaning trunk with irregular ring scars, and a crown of fronds that arch
+// out and droop under their weight, each with leaflets hanging from its rib.
+void paintPalm(Canvas& c, int x, int ground, int height, int lean, uint32_t seed)
 {
+    Rng rng = makeRng(seed);
     int topX = x + lean, topY = ground - height;
+    int nextScar = rngRange(rng, 3, 6);
     for (int i = 0; i <= height; i++) {
         int px = x + lean * i / height;
         int py = ground - i;
-        Rgb bark = (i / 4) % 2 ? pal(C_WOOD_1) : pal(C_WOOD_2);
-        paintRect(c, px - 2, py, 5, 1, bark);
-        plot(c, px - 2, py, pal(C_WOOD_0));
-        plot(c, px + 2, py, pal(C_WOOD_0));
+        int half = i < height / 5 ? 3 : 2;   // the foot flares a little
+        paintRect(c, px - half, py, 2 * half + 1, 1, pal(C_WOOD_1));
+        plot(c, px - half + 1, py, pal(C_WOOD_2));
+        plot(c, px + half, py, pal(C_WOOD_0));
+        if (i == nextScar) {
+            paintRect(c, px - half + 1, py, half + rngRange(rng, 0, half), 1, pal(C_WOOD_0));
+            plot(c, px - half + 1, py - 1, pal(C_WOOD_3));
+            nextScar += rngRange(rng, 3, 7);
+        }
     }
-    const int angles[] = {200, 235, 270, 305, 340, 160, 20};
-    for (int a : angles)
-        paintLeaf(c, topX, topY, a, 26, 9, pal(C_LEAF_3), pal(C_LEAF_2));
-    paintDisc(c, topX, topY + 1, 2, pal(C_WOOD_1));
+    struct Frond { int dx, dy, len, droop; };
+    const Frond fronds[] = {{-10, -4, 34, 26}, {-6, -9, 24, 20}, {1, -10, 14, 12}, {6, -9, 26, 22},
+                            {10, -3, 34, 28}, {-9, 3, 18, 10}, {9, 4, 18, 10}};
+    for (const Frond& f : fronds) {
+        double lenD = f.len + rngRange(rng, -3, 3);
+        double nx = f.dx / 10.0, ny = f.dy / 10.0;
+        int px = topX, py = topY;
+        for (int k = 1; k <= int(lenD); k++) {
+            double t = k / lenD;
+            int qx = topX + int(nx * k), qy = topY + int(ny * k + f.droop * t * t);
+            paintLine(c, px, py, qx, qy, pal(C_LEAF_2));
+            // Leaflets hang down on both sides, shorter towards the tip.
+            int leaflet = int(7 * (1.0 - t)) + 2;
+            if (k % 3 == 0 && k > 2) {
+                int side = nx < 0 ? -1 : 1;
+                paintLine(c, qx, qy + 1, qx + side * leaflet / 2, qy + leaflet, pal(C_LEAF_3));
+                if (k % 6 == 0)
+                    paintLine(c, qx, qy + 1, qx - side * leaflet / 4, qy + leaflet - 1, pal(C_LEAF_2));
+            }
+            plot(c, qx, qy - 1, pal(C_LEAF_4));
+            px = qx;
+            py = qy;
+        }
+    }
+    paintDisc(c, topX, topY + 1, 3, pal(C_WOOD_1));
+    plot(c, topX - 1, topY, pal(C_WOOD_2));
+    plot(c, topX - 2, topY + 2, pal(C_OCHRE));   // coconuts
+    plot(c, topX + 2, topY + 2, pal(C_OCHRE));
 }
 
 Canvas titleMiddle()
@@ -165,27 +206,40 @@ Canvas titleMiddle()
     Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
     c.wrapX = true;
     Rng rng = makeRng(202);
+    Canvas palms = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
+    palms.wrapX = true;
     for (int i = 0; i < 4; i++) {
         int x = i * 80 + rngRange(rng, 0, 40);
-        paintPalm(c, x, 200, rngRange(rng, 70, 100), rngRange(rng, -12, 12));
+        paintPalm(palms, x, 200, rngRange(rng, 70, 100), rngRange(rng, -12, 12), 210 + uint32_t(i));
     }
+    outlineDarker(palms);
+    pasteKeyed(c, palms, 0, 0);
     // A rolling wall of canopy, its top edge from noise that repeats every 320 pixels.
     for (int x = 0; x < c.w; x++) {
-        int top = 170 + periodicNoise(21, x, c.w, 40) * 26 / 256;
+        int top = 174 + periodicNoise(21, x, c.w, 40) * 26 / 256;
         for (int y = top; y < c.h; y++)
             plot(c, x, y, pal(C_LEAF_1));
     }
-    for (int i = 0; i < 22; i++) {
-        int x = i * (c.w / 22) + rngRange(rng, 0, 6);
-        int top = 170 + periodicNoise(21, x, c.w, 40) * 26 / 256;
-        int r = rngRange(rng, 10, 18);
-        paintBush(c, x, top + r / 2, r, pal(C_LEAF_1), pal(C_LEAF_2), pal(C_LEAF_3));
+    // Clumps of leaves of varied size along the crest, then darker ones in front.
+    Canvas crest = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
+    crest.wrapX = true;
+    for (int x = 0, k = 0; x < c.w - 6; k++) {
+        int top = 174 + periodicNoise(21, x, c.w, 40) * 26 / 256;
+        int r = rngRange(rng, 7, 15);
+        paintClump(crest, x, top + 2, r, 230 + uint32_t(k), pal(C_LEAF_3), pal(C_LEAF_2));
+        x += r + rngRange(rng, 2, 8);
     }
-    for (int i = 0; i < 16; i++) {
-        int x = i * 20 + rngRange(rng, 0, 8);
-        int y = rngRange(rng, 205, 230);
-        paintBush(c, x, y, rngRange(rng, 8, 13), pal(C_LEAF_0), pal(C_LEAF_1), pal(C_LEAF_2));
+    outlineDarker(crest);
+    pasteKeyed(c, crest, 0, 0);
+    Canvas front = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
+    front.wrapX = true;
+    for (int x = 0, k = 0; x < c.w - 6; k++) {
+        int r = rngRange(rng, 6, 13);
+        paintClump(front, x, rngRange(rng, 208, 228), r, 260 + uint32_t(k), pal(C_LEAF_2), pal(C_LEAF_1));
+        x += r + rngRange(rng, 4, 12);
     }
+    outlineDarker(front);
+    pasteKeyed(c, front, 0, 0);
     return c;
 }
 
