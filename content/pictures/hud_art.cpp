@@ -12,19 +12,24 @@ constexpr int GROOVE_X = 12, GROOVE_Y = 12;
 constexpr int FILL_W = 152, FILL_H = 8;
 constexpr int SEGMENT = 8;   // notches of the filling, pixels apart
 
+// A stopwatch big enough to read at 1x over any background: crown and side button, a
+// brass rim in a dark edge, a white face with four ticks and a red hand at a quarter.
 const char* const stopwatch[] = {
-    "....kkk....",
-    ".....k.....",
-    "...kkkkk...",
-    ".kkSSSSSkk.",
-    ".kSwwwwwGk.",
-    "kSwwwhwwwGk",
-    "kSwwwhwwwGk",
-    "kSwwwhhhwGk",
-    "kSwwwwwwcGk",
-    ".kSwwwwcGk.",
-    ".kkGGGGGkk.",
-    "...kkkkk...",
+    "......kkk......",
+    "......kSk...kk.",
+    ".....kkkkk.kSGk",
+    "...kkSSSSSkkkk.",
+    "..kSSwwtwwGGk..",
+    ".kSwwwwhwwwwGk.",
+    ".kSwwwwhwwwwGk.",
+    "kSwwwwwhwwwwwGk",
+    "kStwwwwkhhhwtGk",
+    "kSwwwwwwwwwwwGk",
+    ".kSwwwwwwwwwGk.",
+    ".kGwwwwwwwwcGk.",
+    "..kGGwwtwwcGk..",
+    "...kkGGGGGkk...",
+    ".....kkkkk.....",
 };
 
 // Tambik's face for the lives display.
@@ -67,10 +72,10 @@ Canvas timebarPicture()
     paintLeaf(c, FRAME_W - 14, 9, 240, 8, 4, pal(C_LEAF_4), pal(C_LEAF_3));
     outlineDarker(c);
     const GridInk ink[] = {
-        {'k', pal(C_SHADOW)}, {'S', pal(C_WHITE)}, {'G', pal(C_GREY)}, {'w', pal(C_CREAM)},
-        {'c', pal(C_SILVER)}, {'h', pal(C_RED_0)},
+        {'k', pal(C_WOOD_0)}, {'S', pal(C_SUN_1)}, {'G', pal(C_ORANGE_1)}, {'w', pal(C_WHITE)},
+        {'c', pal(C_SILVER)}, {'h', pal(C_RED_0)}, {'t', pal(C_GREY)},
     };
-    paintGrid(c, 0, 9, stopwatch, ink);
+    paintGrid(c, 0, FRAME_H - int(std::size(stopwatch)), stopwatch, ink);
     return c;
 }
 

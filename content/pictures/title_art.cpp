@@ -352,8 +352,18 @@ Canvas pausePicture()
                         pal(C_LEAF_0), pal(C_INK)};
     Canvas word = paintTitleWord("PAUSE", style);
     Canvas c = makeCanvas(word.w + 40, word.h + 8, KEY_MAGENTA);
-    paintSpray(c, 16, word.h / 2 + 6, 150, 35, 3, 16, 7, pal(C_LEAF_4), pal(C_LEAF_3));
-    paintSpray(c, c.w - 16, word.h / 2 + 6, 320, 35, 3, 16, 7, pal(C_LEAF_4), pal(C_LEAF_3));
+    // A blossom on two drooping leaves either side: round and symmetric, so nothing
+    // here points like the menu's cursor.
+    static const char* const blossom[] = {
+        "..pp.pp..", ".pPPpPPp.", ".pPPPPPp.", "ppPPyPPpp", ".pPPPPPp.", ".pPPpPPp.", "..pp.pp..",
+    };
+    const GridInk petals[] = {{'p', pal(C_PINK_1)}, {'P', pal(C_PINK_0)}, {'y', pal(C_SUN_1)}};
+    for (int cx : {10, c.w - 11}) {
+        int cy = word.h / 2 + 2;
+        paintLeaf(c, cx, cy + 1, 125, 11, 6, pal(C_LEAF_4), pal(C_LEAF_3));
+        paintLeaf(c, cx, cy + 1, 55, 11, 6, pal(C_LEAF_4), pal(C_LEAF_3));
+        paintGrid(c, cx - 4, cy - 4, blossom, petals);
+    }
     outlineDarker(c);
     pasteKeyed(c, word, 20, 4);
     return c;
