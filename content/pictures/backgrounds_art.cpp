@@ -307,10 +307,17 @@ void paintGroundDetail(Canvas& c, const Mood& m, int mood)
             paintMushroom(c, x + rngRange(rng, -6, 6), GROUND_Y + 1, pal(C_RED_0), pal(C_CREAM));
         break;
     case 2:
-        for (int x0 : {24, 228}) {
-            paintEllipse(c, x0 + 30, GROUND_Y + 9, 26, 3, pal(C_DUSK_0));
-            paintEllipse(c, x0 + 28, GROUND_Y + 8, 22, 1, pal(C_DUSK_1));
-            paintRect(c, x0 + 18, GROUND_Y + 8, 9, 1, pal(C_DUSK_3));
+        // Puddles left by the river: a ragged rim from noise, the sky's glow in them.
+        for (int x0 : {24, 232}) {
+            int len = 44 + int(hashNoise(m.seed + 61, uint32_t(x0)) % 16);
+            for (int i = 0; i < len; i++) {
+                int x = x0 + i, end = std::min(i, len - 1 - i);
+                int depth = std::min({end / 3, 1 + periodicNoise(m.seed + 62, x, W, 8) * 3 / 256, 3});
+                for (int y = GROUND_Y + 9 - depth; y <= GROUND_Y + 9 + depth / 2; y++)
+                    plot(c, x, y, y == GROUND_Y + 9 - depth ? pal(C_INK) : pal(C_DUSK_0));
+                if (depth > 1 && i % 9 < 5)
+                    plot(c, x, GROUND_Y + 9, pal(i < len / 2 ? C_DUSK_2 : C_DUSK_1));
+            }
         }
         for (int i = 0; i < 10; i++) {
             int x = spot(2, 317), h = rngRange(rng, 8, 16);
@@ -362,6 +369,10 @@ void paintLegendPost(Canvas& c, const Mood& m)
     paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
     paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.panel));
     paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.panel)));
+    paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.panel)));
+    // Lit like the clearings: the far edge catches the light.
+    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, lighterOf(P(m.panel)));
+    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, lighterOf(P(m.panel)));
 }
 
 // Relative luminance in per mille, as contrast ratios are defined.
