@@ -1,6 +1,7 @@
 #include "content/pictures/art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -248,13 +249,17 @@ Canvas titleNear()
     Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, KEY_MAGENTA);
     c.wrapX = true;
     Rng rng = makeRng(303);
-    // Big dark leaves rising from the bottom edge.
-    for (int i = 0; i < 9; i++) {
-        int x = i * 36 + rngRange(rng, 0, 12);
-        int y = 244;
-        int n = rngRange(rng, 3, 4);
-        paintSpray(c, x, y, 215 + rngRange(rng, 0, 15), 28, n, rngRange(rng, 38, 52), 15,
-                   pal(C_LEAF_2), pal(C_LEAF_1));
+    // Big dark leaves rising from the bottom edge, each its own size and tilt, with a
+    // lit midrib so overlapping leaves stay apart.
+    constexpr double PI = 3.14159265358979323846;
+    for (int i = 0; i < 24; i++) {
+        int x = i * 40 / 3 + rngRange(rng, 0, 8);
+        int angle = 270 + rngRange(rng, -45, 45);
+        int len = rngRange(rng, 26, 58);
+        paintLeaf(c, x, 246, angle, len, len / 4 + 5, pal(C_LEAF_2), pal(C_LEAF_1));
+        double a = angle * PI / 180.0;
+        paintLine(c, x, 245, x + int(std::cos(a) * len * 0.75), 246 + int(std::sin(a) * len * 0.75),
+                  pal(C_LEAF_3));
     }
     // Vines hanging from the top edge, leaves alternating along them, a tuft where
     // each one hangs from.
