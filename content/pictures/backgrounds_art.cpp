@@ -50,7 +50,7 @@ constexpr Mood moods[] = {
      {C_WOOD_1, C_WOOD_2, C_WOOD_3}, {C_LEAF_5, C_LEAF_4}, {C_WOOD_1, C_WOOD_2}, 22},
     // dusk: a violet sky over a glowing river
     {{C_DUSK_0, C_DUSK_1, C_DUSK_2, C_DUSK_3}, C_DUSK_0, C_DUSK_1,
-     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, C_NIGHT_0, C_NIGHT_1,
+     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, C_NIGHT_1, C_NIGHT_2,
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_WOOD_1}, 33},
     // night: stars, moon and fireflies
     {{C_NIGHT_0, C_NIGHT_0, C_NIGHT_1, C_NIGHT_2}, C_NIGHT_1, C_NIGHT_2,
