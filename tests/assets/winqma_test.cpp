@@ -22,7 +22,10 @@ static void noteAllocation(size_t size)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC's sanitizer runtime has the hook, but Debian ships its header only
+// with clang.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 static void allocationHook(const volatile void*, size_t size)
 {
     noteAllocation(size);
