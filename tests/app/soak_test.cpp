@@ -216,7 +216,13 @@ TEST(Soak, TheWholeProgramRunsForHoursOfGameTimeWithFlatMemory)
         peak = std::max(peak, player.memory[k]);
     printf("soak: resident memory %ld KiB at start, %ld KiB after warm-up, %ld KiB peak, %ld KiB at the end\n",
            player.memory.front(), base, peak, player.memory.back());
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed blocks back in its quarantine, so resident memory grows by
+    // design there; that build checks for leaks at exit instead.
+    (void)peak;
+#else
     EXPECT_LT(peak - base, 4096) << "memory grew while the game ran";
+#endif
 }
 
 }  // namespace
