@@ -41,6 +41,33 @@ SDL_Surface* createBackBuffer(SDL_Surface* display)
                                 f->Gmask, f->Bmask, f->Amask);
 }
 
+// No picture of the game comes near this; a header that claims more is damaged, and SDL
+// would try to allocate whatever it says before reading a single pixel.
+constexpr int64_t MAX_PICTURE_SIDE = 4096;
+
+int32_t readLe32(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+int32_t readLe16(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8);
+}
+
+// True when the bitmap's header gives a side beyond the limit: the small OS/2 header (12
+// bytes) has 16-bit sides, every other header size is read as Windows' 32-bit ones, as
+// SDL reads them.
+bool claimsHugePicture(const unsigned char* data, int length)
+{
+    if (length < 26)
+        return false;
+    bool os2 = readLe32(data + 14) == 12;
+    int64_t w = os2 ? readLe16(data + 18) : readLe32(data + 18);
+    int64_t h = os2 ? readLe16(data + 20) : readLe32(data + 22);
+    return w > MAX_PICTURE_SIDE || w < -MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || h < -MAX_PICTURE_SIDE;
+}
+
 }  // namespace
 
 SDL_Surface* gfxSetVideoMode()
@@ -115,7 +142,7 @@ SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
     unsigned char* member = loadQMAFile(ARCHIVE_GFX, name, "bmp", &length);
     if (!member)
         error("Error loading gfx file", name);
-    SDL_RWops* stream = SDL_RWFromMem(member, length);
+    SDL_RWops* stream = claimsHugePicture(member, length) ? nullptr : SDL_RWFromMem(member, length);
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 0) : nullptr;
     if (stream)
         SDL_FreeRW(stream);

@@ -122,6 +122,24 @@ TEST(StartUpDeathTest, UndecodablePictureIsDumpedAndFatal)
     EXPECT_EQ(std::string(got), "not a bmp");
 }
 
+// A header that claims a picture of tens of thousands of rows (found by fuzzing) is refused before
+// SDL tries to allocate it; the sanitizer build aborts on that allocation otherwise.
+TEST(StartUpDeathTest, APictureClaimingAHugeSizeIsRefusedBeforeDecoding)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempWorkDir dir("huge-picture");
+    // The fuzzer's input: a header size that is no known one, 252 columns and 53504 rows.
+    const char* bytes = "BM6\017\000\000\000\000\321\000\0006\000\000\000\330\377\377\374"
+                             "\000\000\000\000\321\000\0006\000\000=\000\000\000\000\000\023N\0304N\377";
+    Bytes header(bytes, bytes + 42);
+    Bytes archive = buildQma({{"font.bmp", header}});
+    dir.write("data/gfx.qma", archive.data(), archive.size());
+    useDummyDrivers();
+    Args args({});
+    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                "Unable to load bitmap: font");
+}
+
 // The whole program headless: start-up, the start-up screens driven by scripted keys,
 // and the shut-down, on the virtual clock.
 TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
