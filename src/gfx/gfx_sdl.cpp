@@ -55,17 +55,21 @@ int32_t readLe16(const unsigned char* p)
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8);
 }
 
-// True when the bitmap's header gives a side beyond the limit: the small OS/2 header (12
-// bytes) has 16-bit sides, every other header size is read as Windows' 32-bit ones, as
-// SDL reads them.
-bool claimsHugePicture(const unsigned char* data, int length)
+// True when the bitmap's header cannot describe a picture of ours: a side beyond the limit,
+// or a pixel depth no bitmap has (SDL would make a surface of it and crash converting it).
+// The small OS/2 header (12 bytes) has 16-bit sides; every other header size is read as
+// Windows' 32-bit ones, as SDL reads them.
+bool implausibleBitmap(const unsigned char* data, int length)
 {
-    if (length < 26)
-        return false;
+    if (length < 30)
+        return false;   // too short for SDL to decode at all
     bool os2 = readLe32(data + 14) == 12;
     int64_t w = os2 ? readLe16(data + 18) : readLe32(data + 18);
     int64_t h = os2 ? readLe16(data + 20) : readLe32(data + 22);
-    return w > MAX_PICTURE_SIDE || w < -MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || h < -MAX_PICTURE_SIDE;
+    int depth = os2 ? readLe16(data + 24) : readLe16(data + 28);
+    bool knownDepth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+    return !knownDepth || w > MAX_PICTURE_SIDE || w < -MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE ||
+           h < -MAX_PICTURE_SIDE;
 }
 
 }  // namespace
@@ -142,7 +146,7 @@ SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
     unsigned char* member = loadQMAFile(ARCHIVE_GFX, name, "bmp", &length);
     if (!member)
         error("Error loading gfx file", name);
-    SDL_RWops* stream = claimsHugePicture(member, length) ? nullptr : SDL_RWFromMem(member, length);
+    SDL_RWops* stream = implausibleBitmap(member, length) ? nullptr : SDL_RWFromMem(member, length);
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 0) : nullptr;
     if (stream)
         SDL_FreeRW(stream);

@@ -140,6 +140,36 @@ TEST(StartUpDeathTest, APictureClaimingAHugeSizeIsRefusedBeforeDecoding)
                 "Unable to load bitmap: font");
 }
 
+// A 16 x 13 bitmap of 6147 bits a pixel (found by fuzzing): SDL decodes it into a surface
+// that crashes the conversion to the screen's format, so it is refused first.
+TEST(StartUpDeathTest, APictureOfAnImpossibleDepthIsRefusedBeforeDecoding)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempWorkDir dir("deep-picture");
+    Bytes bmp(54 + 16 * 13 * 3, 0x5A);
+    auto put = [&](int at, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; k++)
+            bmp[at + k] = uint8_t(v >> (8 * k));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, uint32_t(bmp.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 16, 4);
+    put(22, 13, 4);
+    put(26, 1, 2);
+    put(28, 0x1803, 2);
+    put(30, 0, 4);
+    Bytes archive = buildQma({{"font.bmp", bmp}});
+    dir.write("data/gfx.qma", archive.data(), archive.size());
+    useDummyDrivers();
+    Args args({});
+    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                "Unable to load bitmap: font");
+}
+
 // The whole program headless: start-up, the start-up screens driven by scripted keys,
 // and the shut-down, on the virtual clock.
 TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
