@@ -62,7 +62,7 @@ int32_t readLe16(const unsigned char* p)
 bool implausibleBitmap(const unsigned char* data, int length)
 {
     if (length < 30)
-        return false;   // too short for SDL to decode at all
+        return true;    // shorter than any whole header with one pixel: SDL reads past it
     bool os2 = readLe32(data + 14) == 12;
     int64_t w = os2 ? readLe16(data + 18) : readLe32(data + 18);
     int64_t h = os2 ? readLe16(data + 20) : readLe32(data + 22);

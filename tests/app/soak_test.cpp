@@ -102,10 +102,13 @@ struct Restless {
         return 1;
     }
 
+    int listVisits = 0;
+
     void menuList()
     {
+        // The options and the hiscores first, so every run sees them; then at random.
         if (listTarget == 0)
-            listTarget = chooseTarget();
+            listTarget = ++listVisits == 1 ? MENU_OPTIONS : listVisits == 2 ? MENU_HISCORES : chooseTarget();
         int target = listTarget;
         if (workflow == target || workflow == MENU_EXIT)
             typeKey(workflow == MENU_EXIT ? SDLK_UP : SDLK_RETURN);

@@ -170,6 +170,24 @@ TEST(StartUpDeathTest, APictureOfAnImpossibleDepthIsRefusedBeforeDecoding)
                 "Unable to load bitmap: font");
 }
 
+// A 23-byte bitmap whose OS/2 header is cut short (found by fuzzing): SDL read fields past
+// its end and crashed converting the result, so anything shorter than a whole header and
+// one pixel is refused first.
+TEST(StartUpDeathTest, APictureCutInsideItsHeaderIsRefusedBeforeDecoding)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempWorkDir dir("short-picture");
+    const unsigned char bytes[] = {0x42, 0x4d, 0x02, 0x00, 0xa6, 0x01, 0x07, 0x00, 0x00, 0x64, 0x13, 0x00,
+                                   0x67, 0x61, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x00, 0xa6, 0x01};
+    Bytes bmp(bytes, bytes + sizeof bytes);
+    Bytes archive = buildQma({{"font.bmp", bmp}});
+    dir.write("data/gfx.qma", archive.data(), archive.size());
+    useDummyDrivers();
+    Args args({});
+    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                "Unable to load bitmap: font");
+}
+
 // The whole program headless: start-up, the start-up screens driven by scripted keys,
 // and the shut-down, on the virtual clock.
 TEST(StartUp, RunsTheStartupScreensAndShutsDownCleanly)
