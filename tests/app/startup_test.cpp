@@ -122,70 +122,52 @@ TEST(StartUpDeathTest, UndecodablePictureIsDumpedAndFatal)
     EXPECT_EQ(std::string(got), "not a bmp");
 }
 
-// A header that claims a picture of tens of thousands of rows (found by fuzzing) is refused before
-// SDL tries to allocate it; the sanitizer build aborts on that allocation otherwise.
-TEST(StartUpDeathTest, APictureClaimingAHugeSizeIsRefusedBeforeDecoding)
+// Bitmaps that SDL itself decodes badly, each found by fuzzing, are refused before SDL
+// sees them, like any undecodable picture: the sanitizer build aborts on the first (an
+// impossible allocation) and every build crashes on the other two otherwise.
+TEST(StartUpDeathTest, BitmapsSdlWouldMisreadAreRefusedBeforeDecoding)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempWorkDir dir("huge-picture");
-    // The fuzzer's input: a header size that is no known one, 252 columns and 53504 rows.
-    const char* bytes = "BM6\017\000\000\000\000\321\000\0006\000\000\000\330\377\377\374"
-                             "\000\000\000\000\321\000\0006\000\000=\000\000\000\000\000\023N\0304N\377";
-    Bytes header(bytes, bytes + 42);
-    Bytes archive = buildQma({{"font.bmp", header}});
-    dir.write("data/gfx.qma", archive.data(), archive.size());
-    useDummyDrivers();
-    Args args({});
-    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
-                "Unable to load bitmap: font");
-}
-
-// A 16 x 13 bitmap of 6147 bits a pixel (found by fuzzing): SDL decodes it into a surface
-// that crashes the conversion to the screen's format, so it is refused first.
-TEST(StartUpDeathTest, APictureOfAnImpossibleDepthIsRefusedBeforeDecoding)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempWorkDir dir("deep-picture");
-    Bytes bmp(54 + 16 * 13 * 3, 0x5A);
-    auto put = [&](int at, uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; k++)
-            bmp[at + k] = uint8_t(v >> (8 * k));
+    auto header = [](uint32_t infoSize, uint32_t w, uint32_t h, uint16_t depth, size_t pixels) {
+        Bytes bmp(54 + pixels, 0x5A);
+        auto put = [&](int at, uint32_t v, int bytes) {
+            for (int k = 0; k < bytes; k++)
+                bmp[at + k] = uint8_t(v >> (8 * k));
+        };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put(2, uint32_t(bmp.size()), 4);
+        put(6, 0, 4);
+        put(10, 54, 4);
+        put(14, infoSize, 4);
+        put(18, w, 4);
+        put(22, h, 4);
+        put(26, 1, 2);
+        put(28, depth, 2);
+        put(30, 0, 4);
+        return bmp;
     };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, uint32_t(bmp.size()), 4);
-    put(6, 0, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 16, 4);
-    put(22, 13, 4);
-    put(26, 1, 2);
-    put(28, 0x1803, 2);
-    put(30, 0, 4);
-    Bytes archive = buildQma({{"font.bmp", bmp}});
-    dir.write("data/gfx.qma", archive.data(), archive.size());
-    useDummyDrivers();
-    Args args({});
-    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
-                "Unable to load bitmap: font");
-}
-
-// A 23-byte bitmap whose OS/2 header is cut short (found by fuzzing): SDL read fields past
-// its end and crashed converting the result, so anything shorter than a whole header and
-// one pixel is refused first.
-TEST(StartUpDeathTest, APictureCutInsideItsHeaderIsRefusedBeforeDecoding)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempWorkDir dir("short-picture");
-    const unsigned char bytes[] = {0x42, 0x4d, 0x02, 0x00, 0xa6, 0x01, 0x07, 0x00, 0x00, 0x64, 0x13, 0x00,
-                                   0x67, 0x61, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x00, 0xa6, 0x01};
-    Bytes bmp(bytes, bytes + sizeof bytes);
-    Bytes archive = buildQma({{"font.bmp", bmp}});
-    dir.write("data/gfx.qma", archive.data(), archive.size());
-    useDummyDrivers();
-    Args args({});
-    EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
-                "Unable to load bitmap: font");
+    const unsigned char cut[] = {0x42, 0x4d, 0x02, 0x00, 0xa6, 0x01, 0x07, 0x00, 0x00, 0x64, 0x13, 0x00,
+                                 0x67, 0x61, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x00, 0xa6, 0x01};
+    struct Case {
+        const char* what;
+        Bytes bmp;
+    };
+    const Case cases[] = {
+        {"an unknown header size with 53504 rows", header(0xFFFFD800u, 252, 53504, 24, 16)},
+        {"a depth of 6147 bits a pixel",            header(40, 16, 13, 0x1803, 16 * 13 * 3)},
+        {"a file cut inside its OS/2 header",       Bytes(cut, cut + sizeof cut)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkDir dir("misread-picture");
+        Bytes archive = buildQma({{"font.bmp", c.bmp}});
+        dir.write("data/gfx.qma", archive.data(), archive.size());
+        useDummyDrivers();
+        Args args({});
+        EXPECT_EXIT(gameMain(args.argc(), args.data()), testing::ExitedWithCode(1),
+                    "Unable to load bitmap: font");
+    }
 }
 
 // The whole program headless: start-up, the start-up screens driven by scripted keys,
