@@ -118,15 +118,6 @@ void finishMusicChange()
     MP_FadeInMusic(gameMusic, -1, 300);
 }
 
-int boardEqualsTarget()
-{
-    for (int r = 0; r < BOARD_ROWS; r++)
-        for (int c = 0; c < BOARD_COLS; c++)
-            if (currentLevel[r][c] != targetCell(r, c))
-                return 0;
-    return 1;
-}
-
 int attemptIsLost()
 {
     if (curEject != 0)
@@ -326,7 +317,7 @@ AttemptEnd playAttempt(int level)
                 continue;
             }
             if (curTrans == 0 && curMove == 0) {
-                if (boardEqualsTarget())
+                if (haveMadeit())
                     return ATTEMPT_SOLVED;
                 if (attemptIsLost())
                     return ATTEMPT_LOST;
@@ -339,13 +330,6 @@ AttemptEnd playAttempt(int level)
             flipScreen();
         }
     }
-}
-
-void chooseSpriteSets()
-{
-    curBlock = rand() & 1;
-    curBirdsBlock = rand() & 1;
-    curFlowersBlock = rand() & 1;
 }
 
 void leaveGame()
@@ -377,6 +361,13 @@ void gameTick(int level)
         }
         idleScene();
     }
+}
+
+void chooseSpriteSets()
+{
+    curBlock = rand() & 1;
+    curBirdsBlock = rand() & 1;
+    curFlowersBlock = rand() & 1;
 }
 
 void resetGameFlags()
@@ -429,8 +420,7 @@ int run(int level, int a, int b)
         AttemptEnd end = playAttempt(level);
         if (end == ATTEMPT_LEFT)
             break;
-        bool solvedAfterAll = curTrans == 0 && curMove == 0 && boardEqualsTarget();
-        if (end == ATTEMPT_LOST && !solvedAfterAll) {
+        if (end == ATTEMPT_LOST && !haveMadeit()) {
             if (!attemptLost(level))
                 break;
             continue;

@@ -65,5 +65,7 @@ void checkKey(int inPlay);
 int isSpace();
 // Waits until no confirm key is typed any more, so one press never ends two screens.
 void waitRelease();
+// A new random choice of the fruit, bird and flower sets (each game and stage).
+void chooseSpriteSets();
 // Resets the flags initStuff clears before the first game.
 void resetGameFlags();

@@ -144,13 +144,6 @@ void endTheGameWithName()
         workflow = -3;
 }
 
-void newSpriteSets()
-{
-    curBlock = rand() & 1;
-    curBirdsBlock = rand() & 1;
-    curFlowersBlock = rand() & 1;
-}
-
 // A modal screen over the dimmed game until a key is typed; lines of text in the middle.
 void waitOnScreen(const char* screenName, int level, const char* title, int titleY, const char* hint, int hintY, SDL_Surface* picture)
 {
@@ -234,7 +227,7 @@ int gameOver(int level, int keyHeld)
     restartRequested = 0;
     lives = START_LIVES;
     currentBonus = rand() % 5 + 1;
-    newSpriteSets();
+    chooseSpriteSets();
     waitRelease();
     return escape ? 0 : 1;
 }
@@ -276,7 +269,7 @@ int levelSolved(int* level)
     if (*level >= 0)   // the test level never overwrites the player's saved stage
         saveGame(t.next);
     *level = t.next;
-    newSpriteSets();
+    chooseSpriteSets();
     waitRelease();
     return escape ? 0 : 1;
 }
