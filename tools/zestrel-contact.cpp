@@ -191,15 +191,16 @@ Canvas mockGame(int mood)
     if (const Canvas* fill = find("timebar2"))
         pasteKeyed(s, cropCanvas(*fill, 0, 0, fill->w * 2 / 3, fill->h), 20, 20);
     int th = find("timebar") ? find("timebar")->h : 24, tw = find("timebar") ? find("timebar")->w : 176;
-    drawText(s, "MOVE", 8, th + 8, "font", 8);
-    drawText(s, "03/12", 48, th + 8, "font", 8);
-    blitIf(s, "kitty", tw - 24 - 40, th + 8);
-    drawText(s, "3", tw - 8 - 40, th + 8, "font", 8);
-    drawText(s, "LIVES", tw + 8 - 40, th + 8, "font", 8);
+    int row = std::max(th + 8, 15 + 16 + 1);   // as the game: under the bar and the score digits
+    drawText(s, "MOVE", 8, row, "font", 8);
+    drawText(s, "03/12", 48, row, "font", 8);
+    blitIf(s, "kitty", tw - 24 - 40, row);
+    drawText(s, "3", tw - 8 - 40, row, "font", 8);
+    drawText(s, "LIVES", tw + 8 - 40, row, "font", 8);
     drawText(s, "AT STAGE", 320 - 64 - 40, 6, "font", 8);
     drawText(s, "001", 288, 6, "font", 8);
     drawText(s, "001234", 216, 15, "fontbig", 16);
-    drawText(s, "SCORE", 312 - 40, th + 8, "font", 8);
+    drawText(s, "SCORE", 312 - 40, row, "font", 8);
     return s;
 }
 

@@ -5,12 +5,14 @@
 
 namespace {
 
-// The timer: a wooden tube whose dark groove the filling covers, at (12, 12) of the
-// frame; the game draws the filling at (20, 20) with the frame at (8, 8).
-constexpr int FRAME_W = 176, FRAME_H = 24;
+// The timer: a slim wooden cane whose dark groove the filling covers, at (12, 12) of the
+// frame; the game draws the filling at (20, 20) with the frame at (8, 8). The frame is
+// no taller than the stopwatch, so the HUD's top band keeps room around its texts.
+constexpr int FRAME_W = 176, FRAME_H = 16;
 constexpr int GROOVE_X = 12, GROOVE_Y = 12;
-constexpr int FILL_W = 152, FILL_H = 8;
+constexpr int FILL_W = 152, FILL_H = 3;
 constexpr int SEGMENT = 8;   // notches of the filling, pixels apart
+constexpr int CANE_Y = 10;   // the cane's dark top edge; its bottom edge is the frame's last row
 
 // A stopwatch big enough to read at 1x over any background: crown and side button, a
 // brass rim in a dark edge, a white face with four ticks and a red hand at a quarter.
@@ -54,22 +56,21 @@ const char* const lionFace[] = {
 Canvas timebarPicture()
 {
     Canvas c = makeCanvas(FRAME_W, FRAME_H, KEY_MAGENTA);
-    // Tube body with its light top and shaded bottom, edged in dark bark.
-    paintRoundRect(c, 7, 9, FRAME_W - 9, 14, 5, pal(C_WOOD_0));
-    paintRoundRect(c, 8, 10, FRAME_W - 11, 12, 4, pal(C_WOOD_2));
-    paintRect(c, 10, 10, FRAME_W - 15, 1, pal(C_WOOD_3));
-    paintRect(c, 10, 21, FRAME_W - 15, 1, pal(C_WOOD_1));
-    // Bindings every few segments, as on a bamboo cane.
-    for (int x = GROOVE_X + 4 * SEGMENT; x < GROOVE_X + FILL_W; x += 4 * SEGMENT) {
-        paintRect(c, x, 10, 2, 12, pal(C_WOOD_1));
-        plot(c, x, 10, pal(C_SAND));
-    }
+    // The cane: a dark bark edge all round, one lit row above the groove.
+    paintRoundRect(c, 7, CANE_Y, FRAME_W - 9, FRAME_H - CANE_Y, 2, pal(C_WOOD_0));
+    paintRect(c, 8, CANE_Y + 1, FRAME_W - 11, GROOVE_Y - CANE_Y - 1, pal(C_WOOD_3));
+    // Bindings every few segments, as on a bamboo cane, and a knot at the far end.
+    for (int x = GROOVE_X + 4 * SEGMENT; x < GROOVE_X + FILL_W; x += 4 * SEGMENT)
+        paintRect(c, x, CANE_Y + 1, 2, 1, pal(C_WOOD_1));
+    paintRect(c, GROOVE_X + FILL_W + 1, CANE_Y + 1, 2, FRAME_H - CANE_Y - 2, pal(C_WOOD_1));
+    paintRect(c, GROOVE_X + FILL_W + 3, CANE_Y + 1, FRAME_W - 9 + 7 - GROOVE_X - FILL_W - 4,
+              FRAME_H - CANE_Y - 2, pal(C_WOOD_2));
     // The empty groove, darker at its top edge.
     paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, FILL_H, pal(C_WOOD_0));
     paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, 1, pal(C_INK));
     // Leaves sprouting from the far end.
-    paintLeaf(c, FRAME_W - 12, 9, 290, 10, 5, pal(C_LEAF_4), pal(C_LEAF_3));
-    paintLeaf(c, FRAME_W - 14, 9, 240, 8, 4, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintLeaf(c, FRAME_W - 12, CANE_Y, 290, 9, 4, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintLeaf(c, FRAME_W - 14, CANE_Y, 240, 7, 3, pal(C_LEAF_4), pal(C_LEAF_3));
     outlineDarker(c);
     const GridInk ink[] = {
         {'k', pal(C_WOOD_0)}, {'S', pal(C_SUN_1)}, {'G', pal(C_ORANGE_1)}, {'w', pal(C_WHITE)},
@@ -93,7 +94,7 @@ Canvas timebarFillPicture()
             Rgb p = hue;
             if (y == 0)
                 p = lighterOf(hue);
-            else if (y >= FILL_H - 2)
+            else if (y == FILL_H - 1)
                 p = darkerOf(hue);
             if (x % SEGMENT == SEGMENT - 1)
                 p = darkerOf(p);

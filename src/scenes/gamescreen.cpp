@@ -11,6 +11,7 @@
 #include "scenes/bganims.h"
 #include "scenes/sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -90,26 +91,26 @@ void drawTimeBar()
 
 void drawCounters(int level, int livesLeft, int moves)
 {
-    int th = timebar->h, tw = timebar->w;
+    int row = hudRowY(), tw = timebar->w;
     int x = (textLength(TEXT_MOVE) + 2) * 8;
-    drawTextAt(screen, getText(TEXT_MOVE), 8, th + 8, font);
-    drawNumberAt(screen, moves, x, th + 8, 2, 1, font);
+    drawTextAt(screen, getText(TEXT_MOVE), 8, row, font);
+    drawNumberAt(screen, moves, x, row, 2, 1, font);
     if (currentMoves > 0) {
-        drawTextAt(screen, "/", x + 16, th + 8, font);
-        drawNumberAt(screen, currentMoves, x + 24, th + 8, 2, 1, font);
+        drawTextAt(screen, "/", x + 16, row, font);
+        drawNumberAt(screen, currentMoves, x + 24, row, 2, 1, font);
     }
     if (livesLeft >= 1) {
         int word = livesLeft > 1 ? TEXT_LIVES : TEXT_LIFE;
         int len = textLength(word);
-        drawTextAt(screen, getText(word), tw + 8 - 8 * len, th + 8, font);
-        drawNumberAt(screen, livesLeft, tw - 8 - 8 * len, th + 8, 1, 0, font);
+        drawTextAt(screen, getText(word), tw + 8 - 8 * len, row, font);
+        drawNumberAt(screen, livesLeft, tw - 8 - 8 * len, row, 1, 0, font);
         if (livesLeft > 1)
-            blitImage(kitty, tw - 24 - 8 * len, th + 8, screen);
+            blitImage(kitty, tw - 24 - 8 * len, row, screen);
     }
     drawTextAt(screen, getText(TEXT_AT_STAGE), 320 - 8 * textLength(TEXT_AT_STAGE) - 40, 6, font);
     drawNumberAt(screen, level + 1, 288, 6, 3, 1, font);
-    drawNumberAt(screen, score, 216, 15, 6, 1, fontbig);
-    drawTextAt(screen, getText(TEXT_SCORE), 312 - 8 * textLength(TEXT_SCORE), th + 8, font);
+    drawNumberAt(screen, score, SCORE_X, SCORE_Y, 6, 1, fontbig);
+    drawTextAt(screen, getText(TEXT_SCORE), 312 - 8 * textLength(TEXT_SCORE), row, font);
 }
 
 void drawFlowers()
@@ -227,6 +228,12 @@ void drawScreen(int level, int showCursor, int livesLeft, int moves)
     drawBoards(fruits);
     drawEffects(fruits);
     drawFlyingBird(birds);
+}
+
+int hudRowY()
+{
+    int digitsH = fontbig && fontbig[0] ? fontbig[0]->h : 16;
+    return std::max(timebar->h + 8, SCORE_Y + digitsH + 1);
 }
 
 void drawLoop(SDL_Surface* picture, int offset)

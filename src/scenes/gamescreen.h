@@ -10,6 +10,7 @@ constexpr int LEGEND_X = 152;
 constexpr int LION_X = 144, LION_Y = 175, TOTEM_X = 144, TOTEM_Y = 192;
 constexpr int SUN_X = 192, SUN_Y = 0;
 constexpr int FLOWER_GROUND_Y = 224;
+constexpr int SCORE_X = 216, SCORE_Y = 15;   // the score in the big font
 
 // sin and cos of 2*pi*i/512, times 1024, truncated toward zero. Filled before main.
 extern int tsin[512];
@@ -23,5 +24,9 @@ extern const int morphFrames[40];
 // One whole frame of the game screen into screen. level picks the background (-1 is the
 // test level); showCursor 0 hides the cursor under overlays.
 void drawScreen(int level, int showCursor, int lives, int movesUsed);
+// y of the row of MOVE, the lives and SCORE: under the time bar, as the bar's height
+// decides, but never higher than just under the score's big digits, which a slim bar
+// would otherwise put SCORE across.
+int hudRowY();
 // Fills the width of screen with copies of picture from y 0, shifted left by offset.
 void drawLoop(SDL_Surface* picture, int offset);

@@ -36,8 +36,8 @@ constexpr Expected expected[] = {
     {"font",       128,  48, true },
     {"fontbig",    256,  96, true },
     {"logo",       240,  72, true },
-    {"timebar",    176,  24, true },
-    {"timebar2",   152,   8, false},
+    {"timebar",    176,  16, true },
+    {"timebar2",   152,   3, false},
     {"gameover",     0,   0, true },
     {"kitty",       16,  13, true },
     {"pause",        0,   0, true },
@@ -176,15 +176,18 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     const Canvas& fill = picture("timebar2");
     EXPECT_LE(12 + fill.w, bar.w) << "the filling (drawn at 20, 20) leaves the frame at 8, 8";
     EXPECT_LE(12 + fill.h, bar.h);
-    EXPECT_GE(bar.h + 8, 32) << "MOVE and SCORE would overlap the score digits (y 15..30)";
-    EXPECT_LE(bar.h + 8 + 8, 64) << "MOVE and LIVES would run into the boards";
+    // The row of MOVE, the lives and SCORE: under the bar, and under the score digits
+    // (y 15..30) whatever the bar's height.
+    const int row = std::max(bar.h + 8, 15 + 16 + 1);
+    EXPECT_GE(row, 8 + bar.h) << "MOVE and LIVES would run into the time bar";
+    EXPECT_LE(row + 8, 64) << "MOVE and LIVES would run into the boards";
     // MOVE 00/00 ends at x 88; the icon, the lives digit and LIVES follow to x bar.w + 8.
     EXPECT_GE(bar.w - 24 - 40, 88);
     EXPECT_LE(bar.w + 8, 192) << "LIVES would run under the sun and the perch";
 
     const Canvas& kitty = picture("kitty");
     EXPECT_LE(kitty.w, 16) << "the lives icon would cover the lives digit";
-    EXPECT_LE(bar.h + 8 + kitty.h, 64);
+    EXPECT_LE(row + kitty.h, 64);
 
     const Canvas& over = picture("gameover");
     EXPECT_LE(over.w, 320);
@@ -354,7 +357,7 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
 {
     const Canvas& bar = picture("timebar");
     ASSERT_GT(bar.w, 0);
-    const int th = bar.h, tw = bar.w;
+    const int row = std::max(bar.h + 8, 15 + 16 + 1), tw = bar.w;   // under the bar and the score
     const Rgb cream = pal(C_CREAM), orange = pal(C_ORANGE_0);
     struct HudText {
         const char* what;
@@ -362,11 +365,11 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
         Rgb ink;
     };
     const HudText texts[] = {
-        {"MOVE 00/00", 8, th + 8, 10 * 8, 8, cream},
-        {"lives icon, digit and word", tw - 24 - 40, th + 8, 64, 8, cream},
+        {"MOVE 00/00", 8, row, 10 * 8, 8, cream},
+        {"lives icon, digit and word", tw - 24 - 40, row, 64, 8, cream},
         {"AT STAGE 000", 216, 6, 12 * 8, 8, cream},
         {"the score", 216, 15, 6 * 16, 16, orange},
-        {"SCORE", 312 - 40, th + 8, 40, 8, cream},
+        {"SCORE", 312 - 40, row, 40, 8, cream},
     };
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));

@@ -138,15 +138,38 @@ TEST_F(GameScreen, TheTimeBarEmptiesOverTheLevelsTimeAndHidesWhenPausedOrUp)
 
 TEST_F(GameScreen, TheLivesDisplayShowsTheIconOnlyForMoreThanOneLife)
 {
-    int th = timebar->h;
+    int row = hudRowY();
     int iconX = timebar->w - 24 - 8 * 5;   // "LIVES"
     Expected bare(1);
     drawScreen(1, 0, 3, 0);
-    EXPECT_GT(differing(screen, bare.s, iconX, th + 8, kitty->w, kitty->h), 0);
+    EXPECT_GT(differing(screen, bare.s, iconX, row, kitty->w, kitty->h), 0);
     drawScreen(1, 0, 1, 0);
-    EXPECT_EQ(differing(screen, bare.s, iconX, th + 8, 8, 8), 0);
+    EXPECT_EQ(differing(screen, bare.s, iconX, row, 8, 8), 0);
     drawScreen(1, 0, 0, 0);
-    EXPECT_EQ(differing(screen, bare.s, iconX, th + 8, timebar->w + 8 - iconX, 8), 0);
+    EXPECT_EQ(differing(screen, bare.s, iconX, row, timebar->w + 8 - iconX, 8), 0);
+}
+
+TEST_F(GameScreen, TheCountersRowFollowsTheTimeBarButStaysUnderTheScoreDigits)
+{
+    struct Case { int barH, row; };
+    const Case cases[] = {
+        {16, 32},   // a slim bar: the row keeps clear of the big digits (y 15..30)
+        {24, 32},   // the bar's height + 8 reaches the same row
+        {30, 38},   // a taller bar pushes the row down
+    };
+    SDL_Surface* real = timebar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barH);
+        SDL_Surface* bar = createImage(real->w, c.barH, 0);
+        timebar = bar;
+        EXPECT_EQ(hudRowY(), c.row);
+        Expected bare(1);
+        drawScreen(1, 0, 3, 0);
+        // SCORE is right-aligned at x 312, on that row.
+        EXPECT_GT(differing(screen, bare.s, 312 - 40, c.row, 40, 8), 0);
+        timebar = real;
+        freeSurface(bar);
+    }
 }
 
 TEST_F(GameScreen, APausedGameHidesTheBoards)
