@@ -2,8 +2,8 @@
 // (effects, scene animations, input poll), the game screen drawn with the board, the
 // effects and the scene, and Scale2X to the 640x480 display. A memcpy of the 640x480
 // output runs in the same process as the floor. "Hot" presents into one display buffer;
-// "cold" rotates the output over more buffers than the last-level cache holds, as a real
-// display's memory behaves.
+// "cold" rotates the output over more buffers than the last-level cache holds (twice what
+// the system reports), as a real display's memory behaves.
 #include "app/startup.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
@@ -28,11 +28,22 @@
 
 namespace {
 
-constexpr int COLD_BUFFERS = 96;   // 96 x 600 KiB: far beyond any last-level cache here
+constexpr int MIN_COLD_BUFFERS = 96;   // 58 MB at the least, also when no cache size is known
 constexpr int BUSY_LEVEL = 29;
 
 SDL_Surface* display;
 std::vector<SDL_Surface*> coldBuffers;
+
+// Twice the last-level cache the system reports, in display buffers, so that every cold
+// frame writes to memory no cache holds (the cache can be far larger than a CCD's share).
+int coldBufferCount(size_t bufferBytes)
+{
+    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (llc <= 0)
+        llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    size_t wanted = llc > 0 ? 2 * size_t(llc) / bufferBytes + 1 : 0;
+    return wanted > MIN_COLD_BUFFERS ? int(wanted) : MIN_COLD_BUFFERS;
+}
 
 void openGame()
 {
@@ -55,7 +66,8 @@ void openGame()
     loadLevels();
     initStuff();
     display = fscreen;
-    for (int k = 0; k < COLD_BUFFERS; k++)
+    int count = coldBufferCount(size_t(display->pitch) * display->h);
+    for (int k = 0; k < count; k++)
         coldBuffers.push_back(SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, display->format->Rmask,
                                                    display->format->Gmask, display->format->Bmask, 0));
 }
@@ -95,7 +107,7 @@ void BM_GameFrame(benchmark::State& state)
         gameTick(BUSY_LEVEL);
         drawScreen(BUSY_LEVEL, 1, lives, movesUsed);
         if (cold)
-            fscreen = coldBuffers[next++ % COLD_BUFFERS];
+            fscreen = coldBuffers[next++ % coldBuffers.size()];
         flipScreen();
         tick++;
     }
@@ -111,7 +123,7 @@ void BM_MemcpyOutput(benchmark::State& state)
     std::vector<uint8_t> from(bytes, 7);
     int next = 0;
     for (auto _ : state) {
-        SDL_Surface* to = cold ? coldBuffers[next++ % COLD_BUFFERS] : display;
+        SDL_Surface* to = cold ? coldBuffers[next++ % coldBuffers.size()] : display;
         memcpy(to->pixels, from.data(), bytes);
         benchmark::ClobberMemory();
     }
