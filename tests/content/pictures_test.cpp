@@ -203,26 +203,74 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     EXPECT_LE(maker.w, 320);
 }
 
-// Behind both boards the backgrounds must be calm and dark so fruits read at a glance:
-// one colour covers almost all of each board and it is a dark one.
+// Behind both boards the backgrounds must be calm and dark so fruits read at a glance,
+// yet they may be shaded (a vignette, a pool of light): every pixel is dark, neighbours
+// never differ by more than a few tones of a ramp, the steps between neighbours are small
+// on average (no busy texture, only dithered transitions), and the body of every fruit
+// of both sets is brighter than the ground around it. The blades, dew and caps of the
+// turf that reach a few pixels up from the ground line into the last row are the
+// ground's own detail and left out.
 TEST(PictureSet, BoardsLieOnCalmDarkGround)
 {
+    constexpr int DARKEST_LIMIT = 80, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
+    constexpr int BODY_GAP = 15, LIT_GAP = 20;
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    // A fruit's body: the luminance of its ink inside its outline (ink with ink on all
+    // four sides), sorted.
+    std::vector<std::vector<int>> bodies;
+    for (int set = 0; set < 2; set++)
+        for (int kind = 0; kind < FRUIT_KINDS; kind++) {
+            Canvas fruit = fruitRestPicture(set, kind);
+            std::vector<int> body;
+            for (int y = 0; y < fruit.h; y++)
+                for (int x = 0; x < fruit.w; x++)
+                    if (isInk(fruit, x, y) && isInk(fruit, x - 1, y) && isInk(fruit, x + 1, y) &&
+                        isInk(fruit, x, y - 1) && isInk(fruit, x, y + 1))
+                        body.push_back(luminance(pixelAt(fruit, x, y)));
+            ASSERT_FALSE(body.empty());
+            std::sort(body.begin(), body.end());
+            bodies.push_back(body);
+        }
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
         ASSERT_EQ(bg.w, 320);
+        std::vector<int> ground;
         for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
             SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left));
-            std::map<uint32_t, int> counts;
-            for (int y = BOARD_TOP_Y; y < BOARD_TOP_Y + BOARD_H; y++)
+            int brightest = 0, biggestStep = 0;
+            long steps = 0, pairs = 0;
+            std::map<int, int> tones;
+            for (int y = BOARD_TOP_Y; y < BOTTOM; y++)
                 for (int x = left; x < left + BOARD_W; x++) {
-                    Rgb p = pixelAt(bg, x, y);
-                    counts[uint32_t(p.r) << 16 | p.g << 8 | p.b]++;
+                    int l = luminance(pixelAt(bg, x, y));
+                    ground.push_back(l);
+                    brightest = std::max(brightest, l);
+                    tones[l]++;
+                    for (Point n : {Point{x + 1, y}, Point{x, y + 1}}) {
+                        if (n.x >= left + BOARD_W || n.y >= BOTTOM)
+                            continue;
+                        int step = std::abs(l - luminance(pixelAt(bg, n.x, n.y)));
+                        biggestStep = std::max(biggestStep, step);
+                        steps += step;
+                        pairs++;
+                    }
                 }
-            auto top = std::max_element(counts.begin(), counts.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-            EXPECT_GE(top->second * 10, BOARD_W * BOARD_H * 9);
-            Rgb main = {uint8_t(top->first >> 16), uint8_t(top->first >> 8), uint8_t(top->first)};
-            EXPECT_LE(luminance(main), 80);
+            printf("ingamebkg%d board at x %3d: brightest %d, biggest step %d, mean step %.2f, %zu tones\n",
+                   mood, left, brightest, biggestStep, double(steps) / double(pairs), tones.size());
+            EXPECT_LE(brightest, DARKEST_LIMIT) << "a bright pixel behind the fruits";
+            EXPECT_LE(biggestStep, STEP_LIMIT) << "a speck or hard edge behind the fruits";
+            EXPECT_LE(steps, pairs * MEAN_STEP_LIMIT) << "a busy texture behind the fruits";
+            EXPECT_GE(tones.size(), 3u) << "one flat colour: no shading at all";
+        }
+        std::sort(ground.begin(), ground.end());
+        int typical = ground[ground.size() / 2], brightest = ground.back();
+        for (size_t f = 0; f < bodies.size(); f++) {
+            const std::vector<int>& body = bodies[f];
+            int middle = body[body.size() / 2], lit = body[body.size() * 3 / 4];
+            SCOPED_TRACE("mood " + std::to_string(mood) + ", fruit set " + std::to_string(f / FRUIT_KINDS) +
+                         " value " + std::to_string(f % FRUIT_KINDS + 1));
+            EXPECT_GE(middle, typical + BODY_GAP) << "the fruit's body sinks into the ground";
+            EXPECT_GE(lit, brightest + LIT_GAP) << "the fruit's lit side sinks into the pool of light";
         }
     }
 }
