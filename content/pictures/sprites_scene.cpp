@@ -494,16 +494,32 @@ void totemFace(Canvas& c, TotemPart part, int frame)
 }
 
 // ---- Sun --------------------------------------------------------------------------
-constexpr int SUN_X = 19, SUN_Y = 18;   // centre inside the 64x64 cell, left of the score
+// The morning sun rises over the far hills in the gap between the two halves of the
+// HUD: its centre inside the 64x64 cell (at 192, 0 on screen), its disc and its rays.
+// The score's shaded panel begins SUN_PANEL_X into the cell and stands in front of it.
+constexpr int SUN_X = 12, SUN_Y = 15, SUN_R = 9, SUN_RAY_SHORT = 13, SUN_RAY_LONG = 15;
+constexpr int SUN_PANEL_X = 20;
 
 // Sky of the morning background: the sun shows only over these, so hills, clouds and
-// the bough stay in front of it.
-bool isMorningSky(Rgb p)
+// the bough stay in front of it. Left of the score's panel the sky in the panel's
+// dithered rim (shaded down to the deep blues) counts too, so the whole disc shows.
+bool isMorningSky(Rgb p, int x)
 {
     for (PalColour c : {C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM})
         if (p == pal(c))
             return true;
-    return false;
+    return x < SUN_PANEL_X && (p == pal(C_WATER_0) || p == pal(C_WATER_1));
+}
+
+// How far a ray from the centre along (ca, sa) may reach and still end, outline and
+// all, a pixel inside the cell's left and top edges, where the background takes over.
+double rayRoom(double ca, double sa, double len)
+{
+    if (ca < 0)
+        len = std::min(len, (SUN_X - 2) / -ca);
+    if (sa < 0)
+        len = std::min(len, (SUN_Y - 2) / -sa);
+    return len;
 }
 
 Canvas sunSprite(int frame)
@@ -513,17 +529,17 @@ Canvas sunSprite(int frame)
     constexpr double PI = 3.14159265358979323846;
     for (int i = 0; i < 8; i++) {
         double a = (i * 45.0 + frame * 15.0) * PI / 180.0;
-        int len = i % 2 ? 15 : 18;
         double ca = std::cos(a), sa = std::sin(a);
+        double len = rayRoom(ca, sa, i % 2 ? SUN_RAY_SHORT : SUN_RAY_LONG);
         Point tri[3] = {
-            {SUN_X + int(std::lround(ca * 9 - sa * 3)), SUN_Y + int(std::lround(sa * 9 + ca * 3))},
+            {SUN_X + int(std::lround(ca * (SUN_R - 1) - sa * 3)), SUN_Y + int(std::lround(sa * (SUN_R - 1) + ca * 3))},
             {SUN_X + int(std::lround(ca * len)), SUN_Y + int(std::lround(sa * len))},
-            {SUN_X + int(std::lround(ca * 9 + sa * 3)), SUN_Y + int(std::lround(sa * 9 - ca * 3))},
+            {SUN_X + int(std::lround(ca * (SUN_R - 1) + sa * 3)), SUN_Y + int(std::lround(sa * (SUN_R - 1) - ca * 3))},
         };
         paintPolygon(s, tri, pal(i % 2 ? C_SUN_1 : C_ORANGE_0));
     }
-    paintDisc(s, SUN_X, SUN_Y, 10, pal(C_SUN_1));
-    paintEllipse(s, SUN_X - 1, SUN_Y - 1, 8, 8, pal(C_SUN_0));
+    paintDisc(s, SUN_X, SUN_Y, SUN_R, pal(C_SUN_1));
+    paintEllipse(s, SUN_X - 1, SUN_Y - 1, SUN_R - 2, SUN_R - 2, pal(C_SUN_0));
     paintEllipse(s, SUN_X - 4, SUN_Y - 5, 2, 1, pal(C_CREAM));
     // A sleepy, content face.
     const GridInk ink[] = {{'e', pal(C_ORANGE_1)}, {'c', pal(C_DUSK_3)}};
@@ -645,7 +661,7 @@ Canvas sunStripPicture()
         Canvas sun = sunSprite(f);
         for (int y = 0; y < SUN_CELL; y++)
             for (int x = 0; x < SUN_CELL; x++)
-                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y)))
+                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y), x))
                     plot(cell, x, y, pixelAt(sun, x, y));
         pasteKeyed(strip, cell, f * SUN_CELL, 0);
     }

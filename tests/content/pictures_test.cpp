@@ -419,13 +419,26 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
         {"the score", 216, 15, 6 * 16, 16, orange},
         {"SCORE", 312 - 40, row, 40, 8, cream},
     };
+    auto check = [&](const Canvas& bg, const std::string& name) {
+        for (const HudText& t : texts) {
+            double c = worstContrast(bg, t.x, t.y, t.w, t.h, t.ink);
+            printf("%-20s %-28s worst contrast %.1f:1\n", name.c_str(), t.what, c);
+            EXPECT_GE(c, 4.5) << name << ": " << t.what;
+        }
+    };
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
         ASSERT_EQ(bg.w, 320);
-        for (const HudText& t : texts) {
-            double c = worstContrast(bg, t.x, t.y, t.w, t.h, t.ink);
-            printf("ingamebkg%d %-28s worst contrast %.1f:1\n", mood, t.what, c);
-            EXPECT_GE(c, 4.5) << "ingamebkg" << mood << ": " << t.what;
-        }
+        check(bg, "ingamebkg" + std::to_string(mood));
+    }
+    // On the first background the sun's cells are drawn over it, each frame in turn.
+    const Canvas& sun = picture("sunanim");
+    ASSERT_EQ(sun.w, SUN_FRAMES * SUN_CELL);
+    for (int f = 0; f < SUN_FRAMES; f++) {
+        Canvas bg = picture("ingamebkg1");
+        for (int y = 0; y < SUN_CELL; y++)
+            for (int x = 0; x < SUN_CELL; x++)
+                plot(bg, SUN_SCREEN_X + x, y, pixelAt(sun, f * SUN_CELL + x, y));
+        check(bg, "ingamebkg1 + sun " + std::to_string(f));
     }
 }
