@@ -3,9 +3,12 @@
 #include "app/translation.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "input/keyhelper.h"
 #include "menu/options.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -39,6 +42,24 @@ bool keyTaken(int sym)
         if (*s.key == sym)
             return true;
     return false;
+}
+
+// The dialog's lines stand on a veil over the title's layers, as the options rows do:
+// around the prompt, and around the refusal too while it shows.
+void veilPrompt(const char* prompt)
+{
+    if (!font || !font[0])
+        return;
+    const int advance = font[0]->w;
+    int chars = int(strlen(prompt));
+    int bottom = PROMPT_Y + font[0]->h;
+    if (cfgUsed) {
+        chars = std::max(chars, int(strlen(getText(TEXT_ALREADY_USED))));
+        bottom = REFUSAL_Y + font[0]->h;
+    }
+    // Where drawTextCenterAt puts the widest line.
+    const int left = SCREEN_W / 2 - chars * (advance / 2);
+    drawVeil(screen, left, PROMPT_Y, chars * advance, bottom - PROMPT_Y);
 }
 
 }  // namespace
@@ -112,6 +133,7 @@ void cancelKeyConfig()
 void drawKeyConfig()
 {
     int step = cfgStep < KEY_STEPS ? cfgStep : KEY_STEPS - 1;
+    veilPrompt(getText(keySteps[step].prompt));
     drawTextCenterAt(screen, getText(keySteps[step].prompt), PROMPT_Y, font);
     if (cfgUsed)
         drawTextCenterAt(screen, getText(TEXT_ALREADY_USED), REFUSAL_Y, font);

@@ -7,13 +7,16 @@
 #include "game/gameloop.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "input/keyhelper.h"
 #include "menu/keyconfig.h"
 #include "menu/menu.h"
 #include "store/config.h"
 #include "store/hiscores.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 int cfgIndex;
@@ -176,6 +179,27 @@ void moveOrStep()
     }
 }
 
+int textWidth(const char* text)
+{
+    return font && font[0] ? int(strlen(text)) * font[0]->w : 0;
+}
+
+// The page's small text stands on one veil from the marker to the widest value any row
+// can show (every tune's title included), so it keeps its size while the values change.
+void veilRows()
+{
+    int right = 0;
+    for (const OptionRow& row : optionRows)
+        right = std::max(right, TEXT_X + textWidth(getText(row.text)));
+    const char* const values[] = {getText(TEXT_PRESS_START), getText(TEXT_NOT_AVAILABLE), "100"};
+    for (const char* v : values)
+        right = std::max(right, VALUE_X + textWidth(v));
+    for (int id = 0; id < SOUNDCHECK_TRACKS; id++)
+        right = std::max(right, VALUE_X + textWidth(getMusicTitle(id)));
+    const int glyphH = font && font[0] ? font[0]->h : 0;
+    drawVeil(screen, MARK_X, ROW_Y, right - MARK_X, BACK_Y + glyphH - ROW_Y);
+}
+
 }  // namespace
 
 void enterOptions()
@@ -213,6 +237,7 @@ void drawOptions()
         drawKeyConfig();
         return;
     }
+    veilRows();
     drawTextAt(screen, ">", MARK_X, optionRows[cfgIndex].y, font);
     for (const OptionRow& row : optionRows)
         drawTextAt(screen, getText(row.text), TEXT_X, row.y, font);

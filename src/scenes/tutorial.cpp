@@ -8,12 +8,12 @@
 #include "game/gameloop.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "input/keyhelper.h"
 #include "scenes/gamescreen.h"
 #include "scenes/sprites.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -24,14 +24,6 @@ constexpr int HIPPO_X = 4, HIPPO_Y = 80, TEXT_X = 72;
 constexpr int WING_TICKS = 6;
 constexpr int TEXT_TOP = 50, TEXT_BOTTOM = 210;   // the heading's top, the last line's foot
 
-// The text stands on a dark veil over the scrolling layers, like the game screen's HUD
-// band: the layers show through in their own hues, dimmed until cream text and the big
-// font's orange stand out 4.5:1 even over a white cloud, and the veil thins out over
-// VEIL_EDGE pixels in an ordered dither with rounded corners instead of a hard box.
-constexpr int VEIL_MARGIN = 5, VEIL_EDGE = 4;
-constexpr int VEIL_KEEP = 40;                  // of 256: how much of the layers shows in the core
-constexpr Uint8 VEIL_R = 22, VEIL_G = 18, VEIL_B = 38;   // the game's ink, a deep night blue
-constexpr int bayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 constexpr int BUTTERFLY_REST_X = 176, BUTTERFLY_Y = 176;
 
 bool keyEndsPage()
@@ -53,49 +45,12 @@ int textWidest()
     return std::max(widest, int(strlen(getText(TEXT_HIT_KEY))) * advance(font));
 }
 
-// One pixel of the back buffer blended toward the veil's colour, keep/256 of it left.
-void veilPixel(Uint8* p, const SDL_PixelFormat* f, int keep)
-{
-    Uint32 v = 0;
-    memcpy(&v, p, f->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, const_cast<SDL_PixelFormat*>(f), &r, &g, &b);
-    r = Uint8((r * keep + VEIL_R * (256 - keep)) >> 8);
-    g = Uint8((g * keep + VEIL_G * (256 - keep)) >> 8);
-    b = Uint8((b * keep + VEIL_B * (256 - keep)) >> 8);
-    v = SDL_MapRGB(const_cast<SDL_PixelFormat*>(f), r, g, b);
-    memcpy(p, &v, f->BytesPerPixel);
-}
-
-void drawVeil()
-{
-    const int x0 = TEXT_X - VEIL_MARGIN, y0 = TEXT_TOP - VEIL_MARGIN;
-    const int x1 = std::min(TEXT_X + textWidest() + VEIL_MARGIN, SCREEN_W) - 1, y1 = TEXT_BOTTOM + VEIL_MARGIN;
-    if (SDL_MUSTLOCK(screen))
-        SDL_LockSurface(screen);
-    const SDL_PixelFormat* f = screen->format;
-    for (int y = std::max(y0 - VEIL_EDGE, 0); y <= std::min(y1 + VEIL_EDGE, SCREEN_H - 1); y++) {
-        Uint8* row = static_cast<Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int x = std::max(x0 - VEIL_EDGE, 0); x <= std::min(x1 + VEIL_EDGE, SCREEN_W - 1); x++) {
-            int dx = std::max({x0 - x, x - x1, 0}), dy = std::max({y0 - y, y - y1, 0});
-            int out = int(std::lround(std::sqrt(double(dx * dx + dy * dy))));   // round corners
-            if (out > VEIL_EDGE)
-                continue;
-            // Further out, fewer pixels are dimmed and those less.
-            if (out > 0 && bayer4[y & 3][x & 3] < out * 16 / (VEIL_EDGE + 1))
-                continue;
-            veilPixel(row + x * f->BytesPerPixel, f, VEIL_KEEP + out * (256 - VEIL_KEEP) / (VEIL_EDGE + 2));
-        }
-    }
-    if (SDL_MUSTLOCK(screen))
-        SDL_UnlockSurface(screen);
-}
-
 void drawTutorial(SDL_Surface* hippo, int offset0, int offset1, int leftHalf)
 {
     drawLoop(menubkg[0], offset0 >> 1);
     drawLoop(menubkg[1], offset1 >> 1);
-    drawVeil();
+    // The text stands on the veil, so it reads over whatever leaves or clouds scroll by.
+    drawVeil(screen, TEXT_X, TEXT_TOP, textWidest(), TEXT_BOTTOM - TEXT_TOP + 1);
     int half = hippo->w / 2;
     SDL_Rect from = { Sint16(leftHalf ? 0 : half), 0, Uint16(half), Uint16(hippo->h) };
     SDL_Rect to = { HIPPO_X, HIPPO_Y, 0, 0 };
