@@ -135,8 +135,11 @@ constexpr WideGlyph wideGlyphs[] = {
     {'B', {"#####.", "##..##", "##.##.", "####..", "##.##.", "##..##", "#####."}},   // pinched, unlike 8
     {'D', {"####..", "##.##.", "##..##", "##..##", "##..##", "##.##.", "####.."}},   // square left, unlike O
     {'@', {".####.", "##..##", "##.###", "##.#.#", "##.###", "##....", ".#####"}},
-    {'M', {"##..##", "######", "######", "##..##", "##..##", "##..##", "##..##"}},
-    {'W', {"##..##", "##..##", "##..##", "##..##", "######", "######", "##..##"}},
+    // M and W need a third column between their stems for the point of the V, else they
+    // read as H or N with a bar on top or at the foot: they take the cell's last column,
+    // so their right stem has no shadow and sits a pixel nearer the next letter.
+    {'M', {"##...##", "###.###", "##.#.##", "##...##", "##...##", "##...##", "##...##"}},
+    {'W', {"##...##", "##...##", "##...##", "##...##", "##.#.##", "###.###", "##...##"}},
     {'m', {"......", "......", "#####.", "######", "##.#.#", "##.#.#", "##.#.#"}},
     {'w', {"......", "......", "##..##", "##..##", "######", "######", ".#..#."}},
 };
@@ -232,10 +235,13 @@ bool smallGlyphInk(int ch, int x, int y)
     if (index < 0 || index >= FONT_GLYPHS || y < 0 || y >= 8)
         return false;
     int i = x - GLYPH_X;
-    if (i < 0 || i >= 6)
+    if (i < 0 || i >= FONT_SMALL - GLYPH_X)
         return false;
     if (const char* const* rows = wideRows(ch)) {
         const char* row = rows[y];
+        for (int k = 0; row && k <= i; k++)
+            if (!row[k])
+                return false;
         return row && row[i] == '#';
     }
     return designInk(index, i, y) || designInk(index, i - 1, y);

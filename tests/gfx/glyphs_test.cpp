@@ -1,5 +1,5 @@
-// The letters that look alike (D and O, B and 8, 0 and O, 1 and I, 5 and S) must stay
-// apart after the game's own Scale2X: it cuts every convex corner and fills every
+// The letters that look alike (D and O, B and 8, 0 and O, 1 and I, 5 and S; M, whose V
+// fits only in a wide cell, and H or N; W and H) must stay apart after the game's own Scale2X: it cuts every convex corner and fills every
 // concave one, so a 1-pixel stroke that turns a square corner becomes a diagonal and
 // a D reads as an O. Each pair is drawn with the generated fonts into the back buffer
 // over a dark and a pale ground, enlarged by flipScreen, and compared pixel by pixel.
@@ -68,7 +68,8 @@ int differing(SDL_Surface* s, int ax, int bx, int y, int size)
 struct Pair {
     char a, b;
 };
-constexpr Pair lookAlikes[] = {{'D', 'O'}, {'B', '8'}, {'0', 'O'}, {'1', 'I'}, {'5', 'S'}};
+constexpr Pair lookAlikes[] = {{'D', 'O'}, {'B', '8'}, {'0', 'O'}, {'1', 'I'}, {'5', 'S'},
+                               {'M', 'H'}, {'M', 'N'}, {'W', 'H'}};
 
 struct Ground {
     const char* name;
