@@ -119,6 +119,48 @@ void firework(Canvas& c, int cx, int cy, int r, PalColour hot, PalColour cool)
     plot(c, cx, cy, pal(C_WHITE));
 }
 
+// The boxes of the ending's texts (as the game draws them, shadows included), grown by
+// the room each needs around it: no leaf may reach into them.
+struct Box {
+    int x, y, w, h;
+};
+constexpr Box endingTextRoom[] = {
+    // x    y    w    h
+    {34,  58,  252, 28},   // the heading, big font, at y 64
+    {2,   98,  316, 20},   // three lines of the small font at y 104, 116, 128
+    {10,  110, 300, 20},
+    {22,  122, 276, 20},
+    {42,  146, 236, 20},   // the key line at y 152
+};
+
+bool leafClearsText(int x, int y, int reach)
+{
+    for (const Box& r : endingTextRoom)
+        if (x + reach >= r.x && x - reach < r.x + r.w && y + reach >= r.y && y - reach < r.y + r.h)
+            return false;
+    return true;
+}
+
+// Where a side's clumps of leaves go: stalks in x0..x1, y0..y1 (for the left side; the
+// right one mirrors it), lengths minLen..maxLen.
+struct LeafSpread {
+    int x0, x1, y0, y1, minLen, maxLen;
+};
+
+void scatterLeaves(Canvas& c, Rng& rng, const LeafSpread& at, int count, int side)
+{
+    for (int tries = 0; count > 0 && tries < 40 * count; tries++) {
+        int x = rngRange(rng, at.x0, at.x1), y = rngRange(rng, at.y0, at.y1);
+        int len = rngRange(rng, at.minLen, at.maxLen), angle = rngRange(rng, 0, 359);
+        if (side)
+            x = 319 - x;
+        if (!leafClearsText(x, y, len + 2))   // the outline and the leaf's width
+            continue;
+        paintLeaf(c, x, y, angle, len, len / 2, pal(C_LEAF_3), pal(C_LEAF_1));
+        count--;
+    }
+}
+
 void hillsAndJungle(Canvas& c)
 {
     // Far hills on the horizon, then the clearing's grass.
@@ -134,22 +176,22 @@ void hillsAndJungle(Canvas& c)
         for (int k = 1; k <= blade && blade > 2; k++)
             plot(c, x, 186 - k, pal(k == blade ? C_MOSS_2 : C_MOSS_1));
     }
-    // Jungle at both edges, framing the sky: clumps of leaves on dark trunks.
+    // Jungle at both edges, framing the sky: the crowns of trees that stand just outside
+    // the picture reach in over the top corners on a bough, and bushes fill the bottom
+    // corners. No trunk crosses the middle: the ending's texts run almost from edge to
+    // edge there, and each must stand on open sky.
     Canvas leaves = makeCanvas(320, 240, KEY_MAGENTA);
     for (int side = 0; side < 2; side++) {
-        int tx = side ? 300 : 8;
-        paintRect(leaves, tx, 40, 12, 150, pal(C_WOOD_0));
-        paintRect(leaves, tx + 2, 40, 3, 150, pal(C_WOOD_1));
-        Rng rng = makeRng(610 + uint32_t(side));
-        for (int i = 0; i < 70; i++) {
-            int x = tx + 6 + rngRange(rng, -34, 34), y = rngRange(rng, 0, 70);
-            if (side == 0 && x > 48)
-                x -= 20;
-            if (side == 1 && x < 272)
-                x += 20;
-            int len = rngRange(rng, 10, 20);
-            paintLeaf(leaves, x, y, rngRange(rng, 0, 359), len, len / 2, pal(C_LEAF_3), pal(C_LEAF_1));
+        auto sx = [side](int x) { return side ? 319 - x : x; };
+        for (int t = 0; t < 5; t++) {
+            paintLine(leaves, sx(-4), 36 + t, sx(44), 20 + t / 2, pal(t < 2 ? C_WOOD_1 : C_WOOD_0));
+            paintLine(leaves, sx(20), 28 + t / 2, sx(36), 8 + t / 2, pal(t < 1 ? C_WOOD_1 : C_WOOD_0));
         }
+        Rng rng = makeRng(610 + uint32_t(side));
+        const LeafSpread crowns = {-24, 38, -4, 62, 10, 20};
+        const LeafSpread bushes = {-14, 30, 166, 208, 10, 16};
+        scatterLeaves(leaves, rng, crowns, 70, side);
+        scatterLeaves(leaves, rng, bushes, 44, side);
     }
     outlineDarker(leaves);
     pasteKeyed(c, leaves, 0, 0);
