@@ -25,10 +25,6 @@
 // so GCC's note that their calling convention differs without AVX never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#if SCALER_X86
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 #define SCALER_INLINE inline __attribute__((always_inline))
@@ -37,6 +33,10 @@ constexpr int SRC_W = SCREEN_W, SRC_H = SCREEN_H;
 constexpr int ROW16 = 2 * SRC_W * 2;   // bytes of one 640-pixel output row at 16 bits
 constexpr int ROW24 = 2 * SRC_W * 3;   // the same at 3 bytes per pixel
 constexpr int BLOCK = 16;              // 3-byte pixels per block: 48 source bytes, 3 vectors
+// How far ahead of the 16-bit output the cache lines are fetched: the next pair of output
+// rows. A display buffer is seldom in the cache, and without the prefetch each line costs
+// a wait for memory on its first store.
+constexpr int OUTPUT_PREFETCH = 2 * ROW16;
 
 typedef uint8_t u8x16 __attribute__((vector_size(16)));
 
@@ -162,30 +162,16 @@ constexpr int doubledIndex(int q, int b)
 template <int Q>
 constexpr u8x16 DOUBLED = makeVector<u8x16>([](int b) { return doubledIndex(Q, b); });
 
-// 16 output bytes. A streamed store goes to memory past the caches: the scaled frame is
-// written once and read only by the display, and an ordinary store would first fetch each
-// line of it from memory. Streaming needs 16-byte aligned rows (checked per frame).
-template <bool STREAM>
-SCALER_INLINE void put(uint8_t* p, u8x16 v)
-{
-#if SCALER_X86
-    if constexpr (STREAM) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(p), __m128i(v));
-        return;
-    }
-#endif
-    store(p, v);
-}
-
 // Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi.
-template <bool STREAM, typename V>
+template <typename V>
 SCALER_INLINE void storeRow16(uint8_t* d, const V& lo, const V& hi)
 {
-    put<STREAM>(d, lane<0>(lo));
-    put<STREAM>(d + 16, lane<0>(hi));
+    __builtin_prefetch(d + OUTPUT_PREFETCH, 1);
+    store(d, lane<0>(lo));
+    store(d + 16, lane<0>(hi));
     if constexpr (sizeof(V) == 32) {
-        put<STREAM>(d + 32, lane<1>(lo));
-        put<STREAM>(d + 48, lane<1>(hi));
+        store(d + 32, lane<1>(lo));
+        store(d + 48, lane<1>(hi));
     }
 }
 
@@ -289,7 +275,7 @@ uint16_t bilinearMask()
     return uint16_t(~low | 1u);
 }
 
-template <int VB, bool STREAM>
+template <int VB>
 SCALER_INLINE void zoom2Frame16(const Surfaces& s)
 {
     using V = u16v<VB>;
@@ -299,8 +285,8 @@ SCALER_INLINE void zoom2Frame16(const Surfaces& s)
         for (int x = 0; x < SRC_W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>), hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16<STREAM>(dst + 4 * x, lo, hi);
-            storeRow16<STREAM>(dst + s.dp + 4 * x, lo, hi);
+            storeRow16(dst + 4 * x, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, lo, hi);
         }
     }
 }
@@ -315,7 +301,7 @@ SCALER_INLINE void zoom2Frame24(const Surfaces& s)
     }
 }
 
-template <int VB, bool STREAM>
+template <int VB>
 SCALER_INLINE void scanlineFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
@@ -327,8 +313,8 @@ SCALER_INLINE void scanlineFrame16(const Surfaces& s)
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>);
             V hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16<STREAM>(dst + 4 * x, lo, hi);
-            storeRow16<STREAM>(dst + s.dp + 4 * x, V((lo & mask) >> 2), V((hi & mask) >> 2));
+            storeRow16(dst + 4 * x, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, V((lo & mask) >> 2), V((hi & mask) >> 2));
         }
     }
 }
@@ -350,7 +336,7 @@ SCALER_INLINE void scanlineFrame24(const Surfaces& s)
     }
 }
 
-template <int VB, bool STREAM>
+template <int VB>
 SCALER_INLINE void scale2xFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
@@ -367,10 +353,10 @@ SCALER_INLINE void scale2xFrame16(const Surfaces& s)
             V F = x < SRC_W - N ? load<V>(src + 2 * x + 2) : __builtin_shuffle(E, RIGHT16<VB>);
             V e0, e1, e2, e3;
             scale2xRule(E, B, H, D, F, e0, e1, e2, e3);
-            storeRow16<STREAM>(dst + 4 * x, __builtin_shuffle(e0, e1, LOW16<VB>),
-                               __builtin_shuffle(e0, e1, HIGH16<VB>));
-            storeRow16<STREAM>(dst + s.dp + 4 * x, __builtin_shuffle(e2, e3, LOW16<VB>),
-                               __builtin_shuffle(e2, e3, HIGH16<VB>));
+            storeRow16(dst + 4 * x, __builtin_shuffle(e0, e1, LOW16<VB>),
+                       __builtin_shuffle(e0, e1, HIGH16<VB>));
+            storeRow16(dst + s.dp + 4 * x, __builtin_shuffle(e2, e3, LOW16<VB>),
+                       __builtin_shuffle(e2, e3, HIGH16<VB>));
         }
     }
 }
@@ -428,7 +414,7 @@ SCALER_INLINE void scale2xFrame24(const Surfaces& s)
     }
 }
 
-template <int VB, bool STREAM>
+template <int VB>
 SCALER_INLINE void bilinearFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
@@ -447,18 +433,18 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
             // The last pixel of a row has no right neighbour and is repeated unchanged.
             V top = lastColumns ? __builtin_shuffle(across, P, LAST_FROM_B16<VB>) : across;
             V left = __builtin_shuffle(P, top, LOW16<VB>), right = __builtin_shuffle(P, top, HIGH16<VB>);
-            storeRow16<STREAM>(dst + 4 * x, left, right);
+            storeRow16(dst + 4 * x, left, right);
             if (lastRow) {
                 // The last row has nothing below it and is repeated.
-                storeRow16<STREAM>(dst + s.dp + 4 * x, left, right);
+                storeRow16(dst + s.dp + 4 * x, left, right);
                 continue;
             }
             V D = load<V>(below + 2 * x);
             V DR = lastColumns ? __builtin_shuffle(D, RIGHT16<VB>) : load<V>(below + 2 * x + 2);
             V down = average16(P, D, m);
             V corner = average16(across, average16(D, DR, m), m);
-            storeRow16<STREAM>(dst + s.dp + 4 * x, __builtin_shuffle(down, corner, LOW16<VB>),
-                               __builtin_shuffle(down, corner, HIGH16<VB>));
+            storeRow16(dst + s.dp + 4 * x, __builtin_shuffle(down, corner, LOW16<VB>),
+                       __builtin_shuffle(down, corner, HIGH16<VB>));
         }
     }
 }
@@ -531,64 +517,23 @@ SCALER_INLINE void bilinearFrame24(const Surfaces& s)
 
 enum Kind { ZOOM, SCALE2X, SCANLINE, BILINEAR };
 
-template <int VB, bool STREAM>
-SCALER_INLINE void scaleFrame16(Kind kind, const Surfaces& s)
-{
-    switch (kind) {
-    case ZOOM:
-        zoom2Frame16<VB, STREAM>(s);
-        break;
-    case SCALE2X:
-        scale2xFrame16<VB, STREAM>(s);
-        break;
-    case SCANLINE:
-        scanlineFrame16<VB, STREAM>(s);
-        break;
-    case BILINEAR:
-        bilinearFrame16<VB, STREAM>(s);
-        break;
-    }
-}
-
-template <int VB>
-SCALER_INLINE void scaleFrame24(Kind kind, const Surfaces& s)
-{
-    switch (kind) {
-    case ZOOM:
-        zoom2Frame24(s);
-        break;
-    case SCALE2X:
-        scale2xFrame24<VB>(s);
-        break;
-    case SCANLINE:
-        scanlineFrame24(s);
-        break;
-    case BILINEAR:
-        bilinearFrame24<VB>(s);
-        break;
-    }
-}
-
-// Whether every output row starts on a 16-byte boundary, as streamed stores need.
-bool streamable(const Surfaces& s)
-{
-    return SCALER_X86 && reinterpret_cast<uintptr_t>(s.dst) % 16 == 0 && s.dp % 16 == 0;
-}
-
 template <int VB>
 SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
 {
-    if (screen->format->BytesPerPixel != 2) {
-        scaleFrame24<VB>(kind, s);
-        return;
-    }
-    if (streamable(s)) {
-        scaleFrame16<VB, true>(kind, s);
-#if SCALER_X86
-        _mm_sfence();   // streamed stores are weakly ordered: finish them before the display reads
-#endif
-    } else {
-        scaleFrame16<VB, false>(kind, s);
+    const bool sixteen = screen->format->BytesPerPixel == 2;
+    switch (kind) {
+    case ZOOM:
+        sixteen ? zoom2Frame16<VB>(s) : zoom2Frame24(s);
+        break;
+    case SCALE2X:
+        sixteen ? scale2xFrame16<VB>(s) : scale2xFrame24<VB>(s);
+        break;
+    case SCANLINE:
+        sixteen ? scanlineFrame16<VB>(s) : scanlineFrame24(s);
+        break;
+    case BILINEAR:
+        sixteen ? bilinearFrame16<VB>(s) : bilinearFrame24<VB>(s);
+        break;
     }
 }
 
