@@ -20,13 +20,6 @@
 
 namespace {
 
-Uint32 pixel(SDL_Surface* s, int x, int y)
-{
-    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    return v;
-}
 
 // Pixels of the w x h region at (x, y) that differ between a and b.
 int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h)
@@ -34,7 +27,7 @@ int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h)
     int n = 0;
     for (int j = y; j < y + h; j++)
         for (int i = x; i < x + w; i++)
-            n += pixel(a, i, j) != pixel(b, i, j);
+            n += surfacePixel(a, i, j) != surfacePixel(b, i, j);
     return n;
 }
 
@@ -317,7 +310,7 @@ TEST(DrawLoop, TilesThePictureAcrossTheScreenFromAnyOffset)
         drawLoop(strip, offset);
         int s = ((offset % 100) + 100) % 100;
         for (int x = 0; x < SCREEN_W; x++)
-            ASSERT_EQ(pixel(screen, x, 5), pixel(strip, (x + s) % 100, 5)) << "x " << x;
+            ASSERT_EQ(surfacePixel(screen, x, 5), surfacePixel(strip, (x + s) % 100, 5)) << "x " << x;
     }
     freeSurface(strip);
     closeHeadlessVideo();

@@ -4,6 +4,7 @@
 #include "gfx/gfx_sdl.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -101,4 +102,12 @@ std::string saveSnapshot(const std::string& name, SDL_Surface* surface)
     std::string path = dir + "/" + name + ".bmp";
     SDL_SaveBMP(surface ? surface : screen, path.c_str());
     return path;
+}
+
+Uint32 surfacePixel(SDL_Surface* s, int x, int y)
+{
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
 }

@@ -26,5 +26,8 @@ void stopScript();
 
 // Saves the back buffer as build/snapshots/name.bmp; returns the path.
 std::string saveSnapshot(const std::string& name, SDL_Surface* surface = nullptr);
+
+// The raw value of the pixel at (x, y) in the surface's own format.
+Uint32 surfacePixel(SDL_Surface* s, int x, int y);
 // Path of a scratch file under the build folder.
 std::string scratchPath(const std::string& name);

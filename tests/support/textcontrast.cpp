@@ -1,29 +1,18 @@
 #include "support/textcontrast.h"
 
 #include "gfx/gfx_sdl.h"
+#include "support/harness.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-Uint32 pixel(SDL_Surface* s, int x, int y)
-{
-    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    return v;
-}
-
-}  // namespace
 
 std::vector<Uint32> grabPixels(SDL_Surface* s)
 {
     std::vector<Uint32> px(size_t(s->w * s->h));
     for (int y = 0; y < s->h; y++)
         for (int x = 0; x < s->w; x++)
-            px[size_t(y * s->w + x)] = pixel(s, x, y);
+            px[size_t(y * s->w + x)] = surfacePixel(s, x, y);
     return px;
 }
 
@@ -108,6 +97,6 @@ void LineContrast::look(SDL_Surface* s)
         double ink = l.y1 - l.y0 >= 12 ? bigInkL_ : inkL_;
         for (int y = std::max(l.y0 - 1, 0); y <= std::min(l.y1 + 1, s->h - 1); y++)
             for (int x = std::max(l.x0 - 1, 0); x <= std::min(l.x1 + 1, s->w - 1); x++)
-                worst_[i] = std::min(worst_[i], contrastRatio(ink, luminance(s, pixel(s, x, y))));
+                worst_[i] = std::min(worst_[i], contrastRatio(ink, luminance(s, surfacePixel(s, x, y))));
     }
 }
