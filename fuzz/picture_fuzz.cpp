@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "scenes/sprites.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,31 +18,6 @@ struct Cell {
 };
 // The font cells and the strips' cell sizes.
 constexpr Cell cells[] = {{8, 8}, {16, 16}, {32, 32}, {32, 48}, {64, 64}, {1, 1}, {320, 240}, {7, 13}};
-
-// Cuts a sheet row by row into keyed or opaque cells, as the scene set-up does.
-SDL_Surface** cutStrip(SDL_Surface* sheet, int w, int h, int keyed)
-{
-    int columns = sheet->w / w, rows = sheet->h / h;
-    auto** strip = static_cast<SDL_Surface**>(calloc(size_t(columns * rows + 1), sizeof(SDL_Surface*)));
-    for (int row = 0; row < rows; row++)
-        for (int column = 0; column < columns; column++) {
-            SDL_Surface* cell = createImage(w, h, keyed);
-            SDL_Rect from = {Sint16(column * w), Sint16(row * h), Uint16(w), Uint16(h)};
-            SDL_Rect to = {0, 0, 0, 0};
-            blitSurface(sheet, &from, cell, &to);
-            if (keyed)
-                setColorKey(cell);
-            strip[row * columns + column] = cell;
-        }
-    return strip;
-}
-
-void freeStrip(SDL_Surface** strip)
-{
-    for (int k = 0; strip[k]; k++)
-        freeSurface(strip[k]);
-    free(strip);
-}
 
 }  // namespace
 
@@ -79,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             freeSurface(glyphs[k]);
         free(glyphs);
     }
-    SDL_Surface** strip = cutStrip(picture, cell.w, cell.h, keyed);
+    Strip strip = cutBlocks(picture, cell.w, cell.h, keyed);
     for (int k = 0; strip[k]; k++)
         blitImage(strip[k], k % 320, 17, screen);
-    freeStrip(strip);
+    freeBlocks(strip);
     freeSurface(picture);
     closeArchives();
     return 0;

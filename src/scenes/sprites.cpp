@@ -55,6 +55,13 @@ static_assert(std::size(freeOrder) == std::size(strips));
 Strip initBlocks(const char* name, int cellW, int cellH, int keyed)
 {
     SDL_Surface* picture = loadGFX(name, 0, 0, 0, 0);
+    Strip strip = cutBlocks(picture, cellW, cellH, keyed);
+    freeSurface(picture);
+    return strip;
+}
+
+Strip cutBlocks(SDL_Surface* picture, int cellW, int cellH, int keyed)
+{
     int columns = cellW > 0 ? picture->w / cellW : 0;
     int rows = cellH > 0 ? picture->h / cellH : 0;
     if (columns <= 0 || rows <= 0)
@@ -75,7 +82,6 @@ Strip initBlocks(const char* name, int cellW, int cellH, int keyed)
             strip[row * columns + column] = cell;
         }
     }
-    freeSurface(picture);
     return strip;
 }
 

@@ -26,6 +26,8 @@ extern int curBlock, curBirdsBlock, curFlowersBlock;
 // Cuts picture name into cellW x cellH frames; keyed frames get the magenta key.
 // A picture narrower or lower than one cell gives an empty strip.
 Strip initBlocks(const char* name, int cellW, int cellH, int keyed);
+// The same for a picture already loaded, which stays the caller's.
+Strip cutBlocks(SDL_Surface* picture, int cellW, int cellH, int keyed);
 // Number of frames before the null slot; 0 for a null strip.
 int stripLength(Strip strip);
 // Frame index of strip, or null when the strip is null or index is outside it.

@@ -6,7 +6,9 @@
 
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "support/fontsheet.h"
 #include "support/harness.h"
+#include "support/textcontrast.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -323,26 +325,13 @@ TEST(Fonts, CutIntoGlyphsForEveryPrintableCode)
         SCOPED_TRACE(k.name);
         const Canvas& sheet = picture(k.name);
         ASSERT_GT(sheet.w, 0);
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, sheet.w, sheet.h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
-        ASSERT_TRUE(s);
-        SDL_LockSurface(s);
-        for (int y = 0; y < sheet.h; y++)
-            for (int x = 0; x < sheet.w; x++) {
-                Rgb p = pixelAt(sheet, x, y);
-                uint32_t v = SDL_MapRGB(s->format, p.r, p.g, p.b);
-                memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3, &v, 3);
-            }
-        SDL_UnlockSurface(s);
-        Font f = createFont(s, k.cell, k.cell);
-        SDL_FreeSurface(s);
+        Font f = cutFont(sheet, k.cell);
+        ASSERT_TRUE(f);
         int glyphs = 0;
         while (f[glyphs])
             glyphs++;
         EXPECT_GE(glyphs, 126 - 32 + 1);
-        for (int i = 0; i < glyphs; i++) {
-            SDL_FreeSurface(f[i]);
-        }
-        free(f);
+        freeFont(f);
 
         int columns = sheet.w / k.cell;
         for (int code = 33; code <= 126; code++) {
@@ -368,20 +357,9 @@ TEST(Fonts, CutIntoGlyphsForEveryPrintableCode)
 
 namespace {
 
-// Relative luminance and contrast ratio as text legibility is usually measured.
-double relativeLuminance(Rgb p)
-{
-    auto lin = [](uint8_t v) {
-        double c = v / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
-}
-
 double contrast(Rgb a, Rgb b)
 {
-    double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return contrastRatio(relativeLuminance(a.r, a.g, a.b), relativeLuminance(b.r, b.g, b.b));
 }
 
 // The lowest contrast between a text colour and any pixel of the box (grown by one

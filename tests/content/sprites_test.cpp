@@ -3,6 +3,7 @@
 // without colour, and a sun whose cells blend into the first background.
 #include "content/pictures/art.h"
 #include "content/members.h"
+#include "support/textcontrast.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -132,16 +133,18 @@ TEST(SpriteStrips, CutIntoTheCellsTheGameDraws)
         EXPECT_EQ(c.w % l.cw, 0);
         EXPECT_EQ(c.h % l.ch, 0);
         int columns = c.w / l.cw, frames = columns * (c.h / l.ch);
-        if (l.columns)
+        if (l.columns) {
             EXPECT_EQ(columns, l.columns);
+        }
         int highest = *std::max_element(l.drawn.begin(), l.drawn.end());
         ASSERT_GT(frames, highest);
         for (int f : l.drawn) {
             Canvas k = cell(c, l.cw, l.ch, f);
             int ink = inkCount(k);
             EXPECT_GT(ink, 6) << "frame " << f << " is empty";
-            if (l.keyed)
+            if (l.keyed) {
                 EXPECT_LT(ink, l.cw * l.ch) << "frame " << f << " would draw as a full square";
+            }
         }
     }
 }
@@ -195,9 +198,10 @@ TEST(SpriteStrips, FruitsStayApartInGreyAndGrowWithTheirValue)
                                                  << " share their silhouette";
                 EXPECT_GE(maskDiff + greyDiff, 48) << "values " << a + 1 << " and " << b + 1;
             }
-            if (a > 0)
+            if (a > 0) {
                 EXPECT_GT(inkCount(fruits[a]), inkCount(fruits[a - 1]))
                     << "value " << a + 1 << " is not bigger than value " << a;
+            }
         }
     }
 }
@@ -274,19 +278,6 @@ TEST(SpriteStrips, SunCellsBlendIntoTheMorningBackground)
     EXPECT_GT(differing, 10);
 }
 
-namespace {
-
-double relativeLuminance(Rgb c)
-{
-    auto lin = [](int v) {
-        double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-
-}  // namespace
-
 // The tutorial shows one half of the hippo at (4, 80), left of its text at x 72; the
 // ending prints white text over its picture, which must stay dark enough behind it.
 TEST(FramingPictures, FitTheScreensTheyAreShownOn)
@@ -311,7 +302,8 @@ TEST(FramingPictures, FitTheScreensTheyAreShownOn)
     for (Band b : {Band{64, 80}, Band{104, 136}, Band{152, 160}})
         for (int y = b.top; y < b.bottom; y++)
             for (int x = 40; x < 280; x++) {
-                double l = relativeLuminance(pixelAt(end, x, y));
+                Rgb p = pixelAt(end, x, y);
+                double l = relativeLuminance(p.r, p.g, p.b);
                 dark += (1.05) / (l + 0.05) >= 4.5;
                 all++;
             }

@@ -1,27 +1,17 @@
 // The data generator's command line: help on request, usage and status 2 on bad use.
+#include "support/command.h"
 #include "support/harness.h"
 #include "support/tempdir.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 // Runs zestrel-data; its standard output and error, and its exit status in status.
 std::string runData(const std::string& args, int* status)
 {
-    std::string cmd = std::string(ZESTREL_BUILD_DIR) + "/zestrel-data " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    int raw = pipe ? pclose(pipe) : -1;
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return runBuildTool("zestrel-data", args, status);
 }
 
 TEST(DataTool, HelpAndBadArguments)

@@ -2,6 +2,7 @@
 #include "content/levels/levelgen.h"
 #include "content/levels/levelplay.h"
 #include "content/levels/levelsolve.h"
+#include "support/command.h"
 #include "support/harness.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -20,16 +20,7 @@ const std::string RUN_LEVELS = std::string(ZESTREL_RUN_DIR) + "/data/levels.bin"
 // status in status.
 std::string runTool(const std::string& args, int* status, bool withErrors = true)
 {
-    std::string cmd = std::string(ZESTREL_BUILD_DIR) + "/zestrel-levels " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    int raw = pipe ? pclose(pipe) : -1;
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return runBuildTool("zestrel-levels", args, status, withErrors);
 }
 
 std::vector<LevelRecord> runLevels()

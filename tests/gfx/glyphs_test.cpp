@@ -7,51 +7,16 @@
 
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "support/fontsheet.h"
 #include "support/harness.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-// A generated font sheet as the game cuts it.
-Font cutFont(const Canvas& sheet, int cell)
-{
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, sheet.w, sheet.h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
-    if (!s)
-        return nullptr;
-    SDL_LockSurface(s);
-    for (int y = 0; y < sheet.h; y++)
-        for (int x = 0; x < sheet.w; x++) {
-            Rgb p = pixelAt(sheet, x, y);
-            uint32_t v = SDL_MapRGB(s->format, p.r, p.g, p.b);
-            memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3, &v, 3);
-        }
-    SDL_UnlockSurface(s);
-    Font f = createFont(s, cell, cell);
-    SDL_FreeSurface(s);
-    return f;
-}
-
-void freeFont(Font f)
-{
-    for (int i = 0; f && f[i]; i++)
-        SDL_FreeSurface(f[i]);
-    free(f);
-}
-
-uint32_t pixel(SDL_Surface* s, int x, int y)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    uint32_t v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    return v;
-}
 
 // Pixels that differ between the squares of side `size` at (ax, y) and (bx, y).
 int differing(SDL_Surface* s, int ax, int bx, int y, int size)
@@ -60,7 +25,7 @@ int differing(SDL_Surface* s, int ax, int bx, int y, int size)
     int n = 0;
     for (int dy = 0; dy < size; dy++)
         for (int dx = 0; dx < size; dx++)
-            n += pixel(s, ax + dx, y + dy) != pixel(s, bx + dx, y + dy);
+            n += surfacePixel(s, ax + dx, y + dy) != surfacePixel(s, bx + dx, y + dy);
     SDL_UnlockSurface(s);
     return n;
 }
