@@ -13,7 +13,7 @@ LIGHT=(-DZESTREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g 
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 
 echo "== normal build"
-build "$ROOT/build"
+build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
 

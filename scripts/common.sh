@@ -1,13 +1,17 @@
 # Shared by play.sh and check.sh: installs the Debian packages the build needs and
 # configures and builds one build folder.
 
-PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev
-  libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
+# What building and playing the game needs.
+PLAY_PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev"
+# What the tests, the benchmarks, the package and the fuzzing need besides.
+PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
   desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev"
 
+# install_packages [PACKAGE...]: installs those of them (by default all of PACKAGES) that
+# are missing.
 install_packages() {
     local missing=""
-    for p in $PACKAGES; do
+    for p in ${*:-$PACKAGES}; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0

@@ -8,6 +8,29 @@ int cntFrames;
 int fpsSum;
 int skipFrame;
 int framesSkipped;
+int lowPower;
+
+namespace {
+
+// A sleep can overshoot by a scheduler slice; the last milliseconds are spun.
+constexpr uint32_t SLEEP_MARGIN_MS = 2;
+
+// Waits until wait ms after fpsCurTick; also ends if the counter wraps below the start.
+void waitUntil(uint32_t wait)
+{
+    for (;;) {
+        uint32_t t = sysTicks();
+        if (t < fpsCurTick || t >= fpsCurTick + wait)
+            return;
+        uint32_t left = fpsCurTick + wait - t;
+        if (lowPower && left > SLEEP_MARGIN_MS)
+            sysDelay(left - SLEEP_MARGIN_MS);
+        else
+            sysSpin();
+    }
+}
+
+}
 
 void initFPS()
 {
@@ -48,15 +71,8 @@ int controlFPS()
         framesSkipped += 1;
     } else {
         int wait = period - fpsSum;
-        if (wait > 0) {
-            // Busy-wait for accuracy; also ends if the counter wraps below the start.
-            for (;;) {
-                uint32_t t = sysTicks();
-                if (t < fpsCurTick || t >= fpsCurTick + uint32_t(wait))
-                    break;
-                sysSpin();
-            }
-        }
+        if (wait > 0)
+            waitUntil(uint32_t(wait));
         fpsSum = 0;
         skipFrame = 0;
         framesSkipped = 0;

@@ -10,8 +10,11 @@ extern int cntFrames;         // position within the group: 0, 1 or 2
 extern int fpsSum;            // lateness in ms still to absorb
 extern int skipFrame;         // 1 if this tick's frame is skipped
 extern int framesSkipped;     // consecutive skipped frames
+extern int lowPower;          // 1: sleep through most of each wait (-lp); written by the command line
 
 // Resets the pacer at the start of a tick loop.
 void initFPS();
 // Once per tick after the tick's logic: waits as needed; 1 to draw this frame, 0 to skip it.
+// The wait spins on the clock; with lowPower it sleeps until a small margin is left, then
+// spins the rest, so ticks keep the same schedule.
 int controlFPS();

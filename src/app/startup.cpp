@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/debug.h"
+#include "app/fpshelper.h"
 #include "app/screens.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
@@ -46,9 +47,10 @@ constexpr const char* helpLines[] = {
     "-bl2: zoom with Bilinear algorithm",
     "-b16 : 16 bits video mode",
     "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)",
+    "-lp : low power: sleep between frames (best on handhelds and laptops)",
     "-h : help",
 };
-static_assert(std::size(helpLines) == 10);
+static_assert(std::size(helpLines) == 11);
 
 struct Picture {
     SDL_Surface** slot;
@@ -165,6 +167,7 @@ int parseCommandLine(int argc, char** argv, int* testMode)
         { "-bl2", &ScalingMethod, 4 },
         { "-b16", &bpp,           16 },
         { "-b24", &bpp,           24 },
+        { "-lp",  &lowPower,      1 },
     };
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {

@@ -3,6 +3,7 @@
 namespace {
 bool virtualClock = false;
 uint32_t virtualNow = 0;
+uint32_t virtualSpins = 0;
 PollHook pollHook = nullptr;
 }
 
@@ -21,8 +22,10 @@ void sysDelay(uint32_t ms)
 
 void sysSpin()
 {
-    if (virtualClock)
+    if (virtualClock) {
         virtualNow += 1;
+        virtualSpins += 1;
+    }
 }
 
 int sysPollEvent(SDL_Event* event)
@@ -45,6 +48,7 @@ void sysUseVirtualClock(uint32_t start)
 {
     virtualClock = true;
     virtualNow = start;
+    virtualSpins = 0;
 }
 
 void sysUseRealClock()
@@ -60,4 +64,9 @@ void sysAdvance(uint32_t ms)
 void sysSetPollHook(PollHook hook)
 {
     pollHook = hook;
+}
+
+uint32_t sysVirtualSpins()
+{
+    return virtualSpins;
 }

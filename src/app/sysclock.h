@@ -19,3 +19,4 @@ void sysUseVirtualClock(uint32_t start);   // from now on time is virtual, start
 void sysUseRealClock();
 void sysAdvance(uint32_t ms);              // virtual clock only: time spent working
 void sysSetPollHook(PollHook hook);        // null removes it
+uint32_t sysVirtualSpins();                // turns of busy-waits since sysUseVirtualClock

@@ -85,4 +85,47 @@ TEST_F(Pacer, ThirdTickAfterAWrapCountsOneGroup)
     EXPECT_EQ(sysTicks(), before);   // treated as 50 ms gone: nothing left to wait
 }
 
+// The low-power wait must keep the spinning wait's schedule to the millisecond, for
+// idle ticks, busy ticks and late ticks that skip frames, and spin only the margin.
+TEST_F(Pacer, LowPowerKeepsTheScheduleAndSleepsAllButTheMargin)
+{
+    struct Trace {
+        std::vector<uint32_t> ends;
+        std::vector<int> drawn;
+        uint32_t spins;
+    };
+    auto trace = [](int mode, const std::vector<uint32_t>& work) {
+        lowPower = mode;
+        sysUseVirtualClock(1000);
+        initFPS();
+        Trace t;
+        for (uint32_t ms : work) {
+            sysAdvance(ms);
+            t.drawn.push_back(controlFPS());
+            t.ends.push_back(sysTicks());
+        }
+        t.spins = sysVirtualSpins();
+        lowPower = 0;
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint32_t> work;
+    } cases[] = {
+        {"idle",              std::vector<uint32_t>(12, 0)},
+        {"busy",              std::vector<uint32_t>(12, 9)},
+        {"late, then idle",   {30, 40, 0, 0, 0, 100, 0, 0, 0, 0}},
+        {"almost a period",   {16, 15, 14, 16, 15, 14}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trace spinning = trace(0, c.work);
+        Trace sleeping = trace(1, c.work);
+        EXPECT_EQ(sleeping.ends, spinning.ends);
+        EXPECT_EQ(sleeping.drawn, spinning.drawn);
+        EXPECT_LE(sleeping.spins, 2 * c.work.size());
+    }
+    EXPECT_GT(trace(0, std::vector<uint32_t>(12, 0)).spins, 150u);   // the default still spins
+}
+
 }  // namespace

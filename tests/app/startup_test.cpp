@@ -1,3 +1,4 @@
+#include "app/fpshelper.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
@@ -65,7 +66,28 @@ TEST(CommandLine, SwitchesSetTheDisplaySettingsInOrder)
     }
 }
 
-TEST(CommandLine, HelpPrintsTenLinesAndExitsWithoutAWindow)
+TEST(CommandLine, LowPowerIsOnlyTurnedOnByItsSwitch)
+{
+    const struct {
+        std::vector<std::string> args;
+        int lowPower;
+    } cases[] = {
+        {{},                  0},
+        {{"-lp"},             1},
+        {{"-lp", "-w", "-x1"}, 1},
+        {{"-LP", "-l", "lp"}, 0},
+    };
+    for (const auto& c : cases) {
+        lowPower = 0;
+        int testMode = 0;
+        Args args(c.args);
+        EXPECT_EQ(parseCommandLine(args.argc(), args.data(), &testMode), 0);
+        EXPECT_EQ(lowPower, c.lowPower) << testing::PrintToString(c.args);
+    }
+    lowPower = 0;
+}
+
+TEST(CommandLine, HelpPrintsEveryLineAndExitsWithoutAWindow)
 {
     const char* expected =
         "-w : window mode (not fullscreen)\n"
@@ -77,6 +99,7 @@ TEST(CommandLine, HelpPrintsTenLinesAndExitsWithoutAWindow)
         "-bl2: zoom with Bilinear algorithm\n"
         "-b16 : 16 bits video mode\n"
         "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+        "-lp : low power: sleep between frames (best on handhelds and laptops)\n"
         "-h : help\n";
     Args args({"-fs", "-b24", "-h", "-w"});
     testing::internal::CaptureStdout();
