@@ -13,6 +13,7 @@
 #include "game/queues.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "input/keyhelper.h"
 #include "scenes/bganims.h"
 #include "scenes/gamescreen.h"
@@ -142,6 +143,17 @@ void BM_MemcpyOutput(benchmark::State& state)
     state.SetLabel(cold ? "cold" : "hot");
 }
 BENCHMARK(BM_MemcpyOutput)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The veil under the options page's rows (about 42,000 pixels), drawn on every frame of
+// the options page, the key dialog and the tutorial, on the 16-bit back buffer.
+void BM_Veil(benchmark::State& state)
+{
+    for (auto _ : state) {
+        drawVeil(screen, 14, 72, 292, 118);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Veil)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -106,25 +106,57 @@ bool buildTables(SDL_PixelFormat* f)
     return true;
 }
 
-// One pixel blended toward the veil's colour, as much of it left as step out allows;
-// through the tables when they fit the format.
-void veilPixel(Uint8* p, SDL_PixelFormat* f, int out, bool fast)
+// Walks the veil over dst, calling dim(pixel, steps out) for every pixel its mask dims.
+// A template, so each way of dimming is inlined into the walk.
+template <typename Dim>
+void walkVeil(SDL_Surface* dst, int x0, int y0, int x1, int y1, Dim dim)
 {
-    Uint32 v = 0;
-    memcpy(&v, p, f->BytesPerPixel);
-    if (fast) {
+    const int bytes = dst->format->BytesPerPixel;
+    const int left = std::max(x0 - VEIL_EDGE, 0), right = std::min(x1 + VEIL_EDGE, dst->w - 1);
+    for (int py = std::max(y0 - VEIL_EDGE, 0); py <= std::min(y1 + VEIL_EDGE, dst->h - 1); py++) {
+        Uint8* row = static_cast<Uint8*>(dst->pixels) + py * dst->pitch;
+        const auto& steps = mask.step[std::max({y0 - py, py - y1, 0})];
+        for (int px = left; px <= right; px++) {
+            const int out = steps[std::max({x0 - px, px - x1, 0})][py & 3][px & 3];
+            if (out != SKIP)
+                dim(row + px * bytes, out);
+        }
+    }
+}
+
+// Through the tables, for pixels of BYTES bytes; the channel masks and shifts are read
+// once, not per pixel.
+template <int BYTES>
+void veilFast(SDL_Surface* dst, int x0, int y0, int x1, int y1)
+{
+    const SDL_PixelFormat* f = dst->format;
+    const Uint32 rm = f->Rmask, gm = f->Gmask, bm = f->Bmask;
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    walkVeil(dst, x0, y0, x1, y1, [=](Uint8* p, int out) {
         const auto& t = tables.blended[out];
-        v = t[0][(v & f->Rmask) >> f->Rshift] | t[1][(v & f->Gmask) >> f->Gshift] | t[2][(v & f->Bmask) >> f->Bshift];
-    } else {
+        Uint32 v = 0;
+        memcpy(&v, p, BYTES);
+        v = t[0][(v & rm) >> rs] | t[1][(v & gm) >> gs] | t[2][(v & bm) >> bs];
+        memcpy(p, &v, BYTES);
+    });
+}
+
+// Through SDL's colour conversion, for a format the tables cannot hold.
+void veilSlow(SDL_Surface* dst, int x0, int y0, int x1, int y1)
+{
+    SDL_PixelFormat* f = dst->format;
+    walkVeil(dst, x0, y0, x1, y1, [f](Uint8* p, int out) {
         const int keep = keepAt(out);
+        Uint32 v = 0;
+        memcpy(&v, p, f->BytesPerPixel);
         Uint8 r, g, b;
         SDL_GetRGB(v, f, &r, &g, &b);
         r = Uint8((r * keep + VEIL_R * (256 - keep)) >> 8);
         g = Uint8((g * keep + VEIL_G * (256 - keep)) >> 8);
         b = Uint8((b * keep + VEIL_B * (256 - keep)) >> 8);
         v = SDL_MapRGB(f, r, g, b);
-    }
-    memcpy(p, &v, f->BytesPerPixel);
+        memcpy(p, &v, f->BytesPerPixel);
+    });
 }
 
 }  // namespace
@@ -137,17 +169,12 @@ void drawVeil(SDL_Surface* dst, int x, int y, int w, int h)
     const int x1 = std::min(x + w + VEIL_MARGIN, dst->w) - 1, y1 = std::min(y + h + VEIL_MARGIN, dst->h) - 1;
     if (SDL_MUSTLOCK(dst))
         SDL_LockSurface(dst);
-    SDL_PixelFormat* f = dst->format;
-    const bool fast = buildTables(f);
-    for (int py = std::max(y0 - VEIL_EDGE, 0); py <= std::min(y1 + VEIL_EDGE, dst->h - 1); py++) {
-        Uint8* row = static_cast<Uint8*>(dst->pixels) + py * dst->pitch;
-        const int dy = std::max({y0 - py, py - y1, 0});
-        for (int px = std::max(x0 - VEIL_EDGE, 0); px <= std::min(x1 + VEIL_EDGE, dst->w - 1); px++) {
-            const int dx = std::max({x0 - px, px - x1, 0});
-            const int out = mask.step[dy][dx][py & 3][px & 3];
-            if (out != SKIP)
-                veilPixel(row + px * f->BytesPerPixel, f, out, fast);
-        }
+    const bool fast = buildTables(dst->format);
+    switch (fast ? dst->format->BytesPerPixel : 0) {
+    case 2: veilFast<2>(dst, x0, y0, x1, y1); break;
+    case 3: veilFast<3>(dst, x0, y0, x1, y1); break;
+    case 4: veilFast<4>(dst, x0, y0, x1, y1); break;
+    default: veilSlow(dst, x0, y0, x1, y1); break;
     }
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
