@@ -301,11 +301,13 @@ AttemptEnd playAttempt(int level)
     ScreenName name("play");
     startAttempt(level);
     for (;;) {
+        // Leaving (EXIT, or the window closed) does not wait for the old tune's fade:
+        // that takes seconds, and the game would go on meanwhile.
+        if (escape)
+            return ATTEMPT_LEFT;
         if (musicChanging) {
             finishMusicChange();
         } else {
-            if (escape)
-                return ATTEMPT_LEFT;
             if (restartRequested) {
                 if (lives <= 0)
                     return ATTEMPT_LOST;

@@ -113,10 +113,7 @@ void act(int item)
         autoStep = -1;
         autoResolving = 1;
         break;
-    case PAUSE_EXIT:
-        escape = 1;
-        musicChanging = 0;
-        break;
+    case PAUSE_EXIT: escape = 1; break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "audio/sound.h"
 #include "game/gameloop.h"
+#include "game/savegame.h"
 #include "gfx/gfx_sdl.h"
 #include "menu/menu.h"
 
@@ -130,4 +131,5 @@ void initStuff()
     for (const StripRow& s : strips)
         *s.slot = initBlocks(s.name, s.cellW, s.cellH, s.keyed);
     loadSFX();
+    saved = 0;   // none until the title menu reads the file
 }

@@ -35,8 +35,8 @@ SDL_Surface* stripFrame(Strip strip, int index);
 // Frees every frame and the table; nothing for null.
 void freeBlocks(Strip strip);
 
-// Once per run, before the first game: resets the game and menu state, cuts every strip
-// and loads the sound effects.
+// Once per run, before the first game: resets the game and menu state, cuts every strip,
+// loads the sound effects and clears the saved stage.
 void initStuff();
 // Shut-down: frees every strip in the fixed order and nulls the globals.
 void freeStrips();

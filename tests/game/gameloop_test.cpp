@@ -363,6 +363,42 @@ TEST_F(GameLoop, TheTuneChangesEveryTwelveStagesAndTheChangeNeverFreezesTheGame)
     MP_VolumeMusic(MP_MAX_VOLUME);
 }
 
+// The old tune's fade takes about three seconds on the audio thread. A close request in
+// the middle of it ends the game at once, as it does in play, instead of after the fade
+// with the game going on meanwhile. The audio device is paused, so the fade never ends
+// by itself; should the game wait anyway, the player turns the music off after two
+// seconds of ticks, which ends the change, so the test still finishes.
+TEST_F(GameLoop, ClosingTheWindowDuringAMusicChangeEndsTheGameAtOnce)
+{
+    setCheatName(2, CHEAT_EASY);
+    SDL_PauseAudio(1);
+    bool skipped = false, waited = false;
+    long closedAt = -1;
+    startPlayer([&](uint32_t) {
+        if (!skipped) {
+            typeKey(SDLK_x, KMOD_LSHIFT);   // stage 12 solved: stage 13 changes the tune
+            skipped = true;
+        } else if (musicChanging && closedAt < 0) {
+            pushQuit();
+            closedAt = playerPolls();
+        } else if (closedAt >= 0 && playerPolls() - closedAt == 120) {
+            waited = true;
+            MP_VolumeMusic(0);
+        } else if (playerPolls() > 40000) {
+            pushQuit();
+        }
+    });
+    run(11, 0, 0);
+    long ticksAfterClose = playerPolls() - closedAt;
+    stopPlayer();
+    SDL_PauseAudio(0);
+    ASSERT_GE(closedAt, 0) << "the tune never changed";
+    EXPECT_FALSE(waited);
+    EXPECT_LE(ticksAfterClose, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(MP_PlayingMusic());
+}
+
 TEST_F(GameLoop, ClosingTheWindowEndsTheGameFromPlayAndFromThePauseMenu)
 {
     for (bool fromPause : {false, true}) {

@@ -5,6 +5,7 @@
 #include "content/pictures/palette.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "menu/menu.h"
 #include "support/harness.h"
 #include "support/player.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +102,113 @@ struct PageMeasure {
     }
 };
 
+// The veil worked out afresh for every pixel, a square root for the rounded corners and
+// SDL's own colour conversion, as it was first drawn: the pixels the veil must keep.
+void veilWorkedOut(SDL_Surface* dst, int x, int y, int w, int h)
+{
+    const int keepCore = 40, inkR = 22, inkG = 18, inkB = 38;
+    const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int x0 = x - VEIL_MARGIN, y0 = y - VEIL_MARGIN;
+    const int x1 = std::min(x + w + VEIL_MARGIN, dst->w) - 1, y1 = std::min(y + h + VEIL_MARGIN, dst->h) - 1;
+    SDL_PixelFormat* f = dst->format;
+    for (int py = 0; py < dst->h; py++)
+        for (int px = 0; px < dst->w; px++) {
+            int dx = std::max({x0 - px, px - x1, 0}), dy = std::max({y0 - py, py - y1, 0});
+            int out = int(std::lround(std::sqrt(double(dx * dx + dy * dy))));
+            if (out > VEIL_EDGE || (out > 0 && bayer[py & 3][px & 3] < out * 16 / (VEIL_EDGE + 1)))
+                continue;
+            int keep = keepCore + out * (256 - keepCore) / (VEIL_EDGE + 2);
+            Uint8* p = static_cast<Uint8*>(dst->pixels) + py * dst->pitch + px * f->BytesPerPixel;
+            Uint32 v = 0;
+            memcpy(&v, p, f->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(v, f, &r, &g, &b);
+            v = SDL_MapRGB(f, Uint8((r * keep + inkR * (256 - keep)) >> 8), Uint8((g * keep + inkG * (256 - keep)) >> 8),
+                           Uint8((b * keep + inkB * (256 - keep)) >> 8));
+            memcpy(p, &v, f->BytesPerPixel);
+        }
+}
+
+// Every byte of the picture's rows (not the padding past them).
+std::vector<Uint8> rowsOf(SDL_Surface* s)
+{
+    std::vector<Uint8> bytes;
+    for (int y = 0; y < s->h; y++) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        bytes.insert(bytes.end(), row, row + s->w * s->format->BytesPerPixel);
+    }
+    return bytes;
+}
+
+// An 83x61 surface of the format whose bytes are all noise, the same at every call; a
+// palette of distinct colours for 8 bits.
+SDL_Surface* noiseSurface(int depth, Uint32 r, Uint32 g, Uint32 b, Uint32 a)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 83, 61, depth, r, g, b, a);
+    if (!s)
+        return nullptr;
+    if (s->format->palette) {
+        SDL_Color colors[256];
+        for (int i = 0; i < 256; i++)
+            colors[i] = {Uint8(i), Uint8(255 - i), Uint8(i * 7), 0};
+        SDL_SetColors(s, colors, 0, 256);
+    }
+    Uint32 noise = 12345;
+    for (int i = 0; i < s->h * s->pitch; i++) {
+        noise = noise * 1103515245 + 12345;
+        static_cast<Uint8*>(s->pixels)[i] = Uint8(noise >> 16);
+    }
+    return s;
+}
+
 }  // namespace
+
+// The veil draws exactly the pixels of the worked-out veil: over raw bytes of every value
+// (bits outside the channels too), in each pixel format a surface can have, with boxes
+// clipped at every side and smaller than the rounded corners. The formats alternate, so
+// whatever is kept of one format must not leak into the next.
+TEST(Veil, DrawsThePixelsOfTheVeilWorkedOutPixelByPixel)
+{
+    struct Format {
+        const char* what;
+        int depth;
+        Uint32 r, g, b, a;
+    };
+    const Format formats[] = {
+        {"16-bit 565",            16, 0xF800,     0x07E0,     0x001F,     0},
+        {"32-bit with alpha",     32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        {"15-bit 555",            15, 0x7C00,     0x03E0,     0x001F,     0},
+        {"24-bit",                24, 0xFF0000,   0x00FF00,   0x0000FF,   0},
+        {"32-bit blue on top",    32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+        {"8-bit with a palette",  8,  0,          0,          0,          0},
+    };
+    struct Box {
+        const char* what;
+        int x, y, w, h;
+    };
+    const Box boxes[] = {
+        {"inside",                    30, 20, 41, 13},
+        {"one pixel",                 40, 30, 1,  1},
+        {"over the left and the top", -7, -3, 20, 9},
+        {"over the right and bottom", 70, 50, 40, 30},
+        {"beyond the right edge",     85, 10, 10, 10},
+        {"the whole surface",         0,  0,  83, 61},
+    };
+    for (const Box& box : boxes)
+        for (const Format& format : formats) {
+            SCOPED_TRACE(std::string(box.what) + ", " + format.what);
+            SDL_Surface* drawn = noiseSurface(format.depth, format.r, format.g, format.b, format.a);
+            SDL_Surface* expected = noiseSurface(format.depth, format.r, format.g, format.b, format.a);
+            ASSERT_TRUE(drawn && expected);
+            const std::vector<Uint8> background = rowsOf(drawn);
+            drawVeil(drawn, box.x, box.y, box.w, box.h);
+            veilWorkedOut(expected, box.x, box.y, box.w, box.h);
+            EXPECT_NE(rowsOf(expected), background) << "the box dims something";
+            EXPECT_TRUE(rowsOf(drawn) == rowsOf(expected));
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(drawn);
+        }
+}
 
 // The options page: seven rows with their values and BACK TO MENU.
 TEST(Veil, EveryOptionsLineStandsOutOnEveryFrame)
