@@ -6,10 +6,11 @@
 #
 # usage: scripts/pacer-measure.sh [RUN_DIR] [SECONDS]     (defaults: build/run, 30)
 #
-# Frame times come from a small preloaded library that notes the monotonic clock at every
-# SDL_Flip; with nothing else to do each tick draws, so the gaps between flips are the
-# gaps between ticks. A gap is on schedule when it is within half a millisecond of 16 or
-# 17 ms. Run it on an idle machine: other work delays both waits.
+# Frame times come from a small preloaded library that notes, at every SDL_Flip, the
+# monotonic clock and the millisecond the game's last SDL_GetTicks read, which is the one
+# its tick ended on; with nothing else to do each tick draws. A tick is on schedule when it
+# ends on the millisecond the spinning wait would end it on. Run it on an idle machine:
+# other work delays both waits.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 RUN="$(cd "${1:-$ROOT/build/run}" && pwd)"
@@ -26,10 +27,20 @@ trap 'kill $XPID 2>/dev/null || true; rm -rf "$WORK"' EXIT
 cat >"$WORK/flipclock.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 static FILE* out;
+static __thread uint32_t lastTicks;   // the game's own clock, as its last call read it
+uint32_t SDL_GetTicks(void)
+{
+    static uint32_t (*real)(void);
+    if (!real)
+        real = (uint32_t (*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks");
+    lastTicks = real();
+    return lastTicks;
+}
 int SDL_Flip(void* surface)
 {
     static int (*real)(void*);
@@ -40,7 +51,7 @@ int SDL_Flip(void* surface)
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     if (out) {
-        fprintf(out, "%lld\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000);
+        fprintf(out, "%lld %u\n", (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000, lastTicks);
         fflush(out);
     }
     return real(surface);
@@ -98,21 +109,30 @@ measure() {
             d17 = gap - 17000; if (d17 < 0) d17 = -d17
             dev = d16 < d17 ? d16 : d17
             devs[n++] = dev
-            if (dev <= 500) ok++
         }
-        { prev = $1 }
+        { prev = $1; ms[NR] = $2 }
         END {
+            # The spinning wait ends its ticks 17, 17 and 16 ms apart, each three in one
+            # 50 ms group. A tick is on schedule when its gap on the game clock is 16 or
+            # 17 ms and it closes three gaps that make 50 ms: a tick late or early by a
+            # millisecond breaks both, for itself and the ticks that make up for it.
+            on = 0
+            for (i = 4; i <= NR; i++) {
+                g1 = ms[i - 2] - ms[i - 3]; g2 = ms[i - 1] - ms[i - 2]; g3 = ms[i] - ms[i - 1]
+                if ((g3 == 16 || g3 == 17) && g1 + g2 + g3 == 50) on++
+            }
+            best = NR > 3 ? on / (NR - 3) * NR : 0
             asort(devs)
             p99 = n ? devs[int(n * 0.99)] : 0
             printf "| %-14s | %5.1f%% | %5d | %6.2f%% | %6.2f | %6.2f |\n", name,
-                100.0 * cpu / hz / (wall / 1e6), n, n ? 100.0 * ok / n : 0,
+                100.0 * cpu / hz / (wall / 1e6), NR, NR ? 100.0 * best / NR : 0,
                 p99 / 1000.0, n ? devs[n] / 1000.0 : 0
         }'
 }
 
 echo "Frame pacer on the real clock, ${SECONDS_EACH} s each, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| run            |  CPU   | gaps  | on time | p99 ms | max ms |"
+echo "| run            |  CPU   | ticks | on time | p99 ms | max ms |"
 echo "|----------------|--------|-------|---------|--------|--------|"
 measure title-spin
 measure title-lp -lp
@@ -120,4 +140,5 @@ measure level-spin -t
 measure level-lp -t -lp
 echo
 echo "CPU: share of one core used by the whole game process (all threads) while measured."
-echo "on time: gaps between frames within 0.5 ms of 16 or 17 ms; p99 and max: their distance from it."
+echo "on time: ticks ending on the millisecond of the 17/17/16 ms schedule (the game's own clock);"
+echo "p99 and max: how far the gaps between frames on the real clock stray from 16 or 17 ms."

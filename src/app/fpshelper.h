@@ -16,5 +16,5 @@ extern int lowPower;          // 1: sleep through most of each wait (-lp); writt
 void initFPS();
 // Once per tick after the tick's logic: waits as needed; 1 to draw this frame, 0 to skip it.
 // The wait spins on the clock; with lowPower it sleeps until a small margin is left, then
-// spins the rest, so ticks keep the same schedule.
+// naps until the tick, so ticks keep the same schedule.
 int controlFPS();

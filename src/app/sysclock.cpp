@@ -1,9 +1,12 @@
 #include "app/sysclock.h"
 
+#include <ctime>
+
 namespace {
 bool virtualClock = false;
 uint32_t virtualNow = 0;
 uint32_t virtualSpins = 0;
+uint32_t virtualNaps = 0;
 PollHook pollHook = nullptr;
 }
 
@@ -28,6 +31,19 @@ void sysSpin()
     }
 }
 
+void sysNap()
+{
+    if (virtualClock) {
+        virtualNow += 1;
+        virtualNaps += 1;
+        return;
+    }
+    // Half a millisecond: short enough to wake within the millisecond it waits for, long
+    // enough that the few wake-ups cost little.
+    timespec nap = { 0, 500000 };
+    nanosleep(&nap, nullptr);
+}
+
 int sysPollEvent(SDL_Event* event)
 {
     return SDL_PollEvent(event);
@@ -49,6 +65,7 @@ void sysUseVirtualClock(uint32_t start)
     virtualClock = true;
     virtualNow = start;
     virtualSpins = 0;
+    virtualNaps = 0;
 }
 
 void sysUseRealClock()
@@ -69,4 +86,9 @@ void sysSetPollHook(PollHook hook)
 uint32_t sysVirtualSpins()
 {
     return virtualSpins;
+}
+
+uint32_t sysVirtualNaps()
+{
+    return virtualNaps;
 }

@@ -9,6 +9,7 @@
 uint32_t sysTicks();                  // milliseconds, like SDL_GetTicks (wraps after ~49 days)
 void sysDelay(uint32_t ms);           // sleep; on the virtual clock advances it by ms
 void sysSpin();                       // one turn of a busy-wait; on the virtual clock advances 1 ms
+void sysNap();                        // a sleep of a fraction of a millisecond; on the virtual clock 1 ms
 int sysPollEvent(SDL_Event* event);   // SDL_PollEvent
 void sysPumpEvents();                 // SDL_PumpEvents
 void sysBeginPoll();                  // runs the poll hook, once per input poll
@@ -20,3 +21,4 @@ void sysUseRealClock();
 void sysAdvance(uint32_t ms);              // virtual clock only: time spent working
 void sysSetPollHook(PollHook hook);        // null removes it
 uint32_t sysVirtualSpins();                // turns of busy-waits since sysUseVirtualClock
+uint32_t sysVirtualNaps();                 // naps since sysUseVirtualClock

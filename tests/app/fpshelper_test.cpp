@@ -86,13 +86,15 @@ TEST_F(Pacer, ThirdTickAfterAWrapCountsOneGroup)
 }
 
 // The low-power wait must keep the spinning wait's schedule to the millisecond, for
-// idle ticks, busy ticks and late ticks that skip frames, and spin only the margin.
+// idle ticks, busy ticks and late ticks that skip frames, and wait in short naps only the
+// last 2 ms of each wait.
 TEST_F(Pacer, LowPowerKeepsTheScheduleAndSleepsAllButTheMargin)
 {
     struct Trace {
         std::vector<uint32_t> ends;
         std::vector<int> drawn;
         uint32_t spins;
+        uint32_t naps;
     };
     auto trace = [](int mode, const std::vector<uint32_t>& work) {
         lowPower = mode;
@@ -105,6 +107,7 @@ TEST_F(Pacer, LowPowerKeepsTheScheduleAndSleepsAllButTheMargin)
             t.ends.push_back(sysTicks());
         }
         t.spins = sysVirtualSpins();
+        t.naps = sysVirtualNaps();
         lowPower = 0;
         return t;
     };
@@ -123,7 +126,8 @@ TEST_F(Pacer, LowPowerKeepsTheScheduleAndSleepsAllButTheMargin)
         Trace sleeping = trace(1, c.work);
         EXPECT_EQ(sleeping.ends, spinning.ends);
         EXPECT_EQ(sleeping.drawn, spinning.drawn);
-        EXPECT_LE(sleeping.spins, 2 * c.work.size());
+        EXPECT_EQ(sleeping.spins, 0u);
+        EXPECT_LE(sleeping.naps, 2 * c.work.size());
     }
     EXPECT_GT(trace(0, std::vector<uint32_t>(12, 0)).spins, 150u);   // the default still spins
 }
