@@ -1,11 +1,14 @@
 #include "app/startup.h"
 #include "app/sysclock.h"
+#include "app/translation.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/gameloop.h"
+#include "game/levelend.h"
 #include "game/levels.h"
+#include "game/pausemenu.h"
 #include "game/queues.h"
 #include "game/savegame.h"
 #include "gfx/fonts.h"
@@ -14,8 +17,9 @@
 #include "scenes/bganims.h"
 #include "scenes/sprites.h"
 #include "store/hiscores.h"
-#include "support/harness.h"
+#include "support/drawn.h"
 #include "support/gameworld.h"
+#include "support/harness.h"
 #include "support/player.h"
 #include "support/tempdir.h"
 
@@ -30,6 +34,11 @@ namespace {
 
 const GameWorld* world = static_cast<GameWorld*>(
     ::testing::AddGlobalTestEnvironment(new GameWorld("gameloop_test")));
+
+bool on(const char* screen)
+{
+    return strcmp(activeScreen, screen) == 0;
+}
 
 class GameLoop : public ::testing::Test {
 protected:
@@ -422,31 +431,76 @@ TEST_F(GameLoop, ClosingTheWindowEndsTheGameFromPlayAndFromThePauseMenu)
     }
 }
 
+// The test level has no stored solution: neither the skip key of easy mode nor AUTO
+// RESOLVE may start a replay there (which would reset the board, a free restart), and
+// solving it never overwrites the player's saved stage. Two fruits, an empty target: one
+// pick leaves a live board, the player tries for the replay, and the second pick solves.
 TEST_F(GameLoop, TheTestLevelHasNoReplayAndNeverWritesTheSavedStage)
 {
-    // A hand-made test level that is solved from the start: one fruit, the same target.
     unsigned char boards[LEVEL_BOARD_BYTES] = {};
     boards[9 * LEVEL_ROW_BYTES + 3] = 2;
-    boards[9 * LEVEL_ROW_BYTES + LEVEL_TARGET_OFFSET + 3] = 2;
+    boards[9 * LEVEL_ROW_BYTES + 6] = 2;
     remove("test.bin");
     world->dir().write("test.bin", boards, sizeof boards);
-    setCheatName(2, CHEAT_EASY);
-    saveGame(5);
-    int polls = 0, replaying = 0;
-    startPlayer([&](uint32_t) {
-        replaying |= autoResolving;
-        if (polls++ == 0)
-            typeKey(SDLK_x, KMOD_LSHIFT);
-        if (currentSource == levels || polls > 5000)
-            pushQuit();   // the tally has led on to stage 1
-    });
-    run(TEST_LEVEL, 0, 0);
-    stopPlayer();
+    struct Case {
+        const char* what;
+        bool menu;   // AUTO RESOLVE clicked twice in the pause menu, else the skip key
+    };
+    const Case cases[] = {
+        {"the skip key",                  false},
+        {"AUTO RESOLVE in the pause menu", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        loadHiscores(0);
+        setCheatName(2, CHEAT_EASY);
+        saveGame(5);
+        int phase = 0, replaying = 0, movesAfter = -1, cellAfter = -1;
+        size_t menuStep = 0;
+        long backSince = 0;
+        startPlayer([&](uint32_t) {
+            replaying |= autoResolving;
+            const int autoY = pauseTitle->h + 16 + 32 * 3 + 10;
+            if (currentSource == levels || playerPolls() > 5000) {
+                pushQuit();   // the tally has led on to stage 1
+            } else if (phase == 0 && stepToward(6, 9)) {
+                phase = 1;
+            } else if (phase == 1 && boardIdle() && curEject == 0 && movesUsed == 1) {
+                if (c.menu)
+                    typeKey(SDLK_RETURN);
+                else
+                    typeKey(SDLK_x, KMOD_LSHIFT);
+                phase = 2;
+            } else if (phase == 2 && on("pause")) {
+                // Twice on AUTO RESOLVE (the second click would confirm it), then back up
+                // to BACK TO GAME from the item the clicks left selected.
+                if (menuStep < 2)
+                    clickAt(100, autoY);
+                else
+                    typeKey(menuStep < 4 ? SDLK_UP : SDLK_LCTRL);
+                menuStep++;
+            } else if (phase == 2 && on("play") && ++backSince == 10) {
+                movesAfter = movesUsed;
+                cellAfter = currentLevel[9][6];
+                phase = 3;
+            } else if (phase == 3 && stepToward(3, 9)) {
+                phase = 4;
+            }
+        });
+        run(TEST_LEVEL, 0, 0);
+        stopPlayer();
+        EXPECT_EQ(replaying, 0);
+        EXPECT_EQ(movesAfter, 1) << "the board was reset";
+        EXPECT_EQ(cellAfter, 0) << "the board was reset";
+        EXPECT_EQ(menuStep, c.menu ? 5u : 0u);
+        EXPECT_EQ(lives, START_LIVES);
+        EXPECT_EQ(currentSource, levels) << "the test level was solved";
+        EXPECT_EQ(saved, 5);
+        EXPECT_EQ(loadGame(), 5);
+    }
     remove("test.bin");
     world->dir().linkFromRun("test.bin");
-    EXPECT_EQ(replaying, 0);
-    EXPECT_EQ(currentSource, levels);
-    EXPECT_EQ(loadGame(), 5);
 }
 
 }  // namespace
