@@ -1,11 +1,14 @@
 #include "app/startup.h"
 #include "app/sysclock.h"
+#include "app/translation.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/gameloop.h"
+#include "game/levelend.h"
 #include "game/levels.h"
+#include "game/pausemenu.h"
 #include "game/queues.h"
 #include "game/savegame.h"
 #include "gfx/fonts.h"
@@ -14,13 +17,16 @@
 #include "scenes/bganims.h"
 #include "scenes/sprites.h"
 #include "store/hiscores.h"
-#include "support/harness.h"
+#include "support/drawn.h"
 #include "support/gameworld.h"
+#include "support/harness.h"
 #include "support/player.h"
 #include "support/tempdir.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -30,6 +36,11 @@ namespace {
 
 const GameWorld* world = static_cast<GameWorld*>(
     ::testing::AddGlobalTestEnvironment(new GameWorld("gameloop_test")));
+
+bool on(const char* screen)
+{
+    return strcmp(activeScreen, screen) == 0;
+}
 
 class GameLoop : public ::testing::Test {
 protected:
@@ -169,6 +180,9 @@ TEST_F(GameLoop, AClickOnACellMovesTheCursorThereAndPicks)
         {"left of the board",         15,              100,             0, 4, 5},
         {"above the board",           40,              63,              0, 4, 5},
         {"the target board",          200,             100,             0, 4, 5},
+        {"column 8, next to the board", 16 + 16 * 8,   100,             0, 4, 5},
+        {"below the board",           40,              64 + 16 * 10,    0, 4, 5},
+        {"the last cell",             16 + 16 * 8 - 1, 64 + 16 * 10 - 1, 1, 7, 9},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.what);
@@ -422,31 +436,287 @@ TEST_F(GameLoop, ClosingTheWindowEndsTheGameFromPlayAndFromThePauseMenu)
     }
 }
 
+// The test level has no stored solution: neither the skip key of easy mode nor AUTO
+// RESOLVE may start a replay there (which would reset the board, a free restart), and
+// solving it never overwrites the player's saved stage. Two fruits, an empty target: one
+// pick leaves a live board, the player tries for the replay, and the second pick solves.
 TEST_F(GameLoop, TheTestLevelHasNoReplayAndNeverWritesTheSavedStage)
 {
-    // A hand-made test level that is solved from the start: one fruit, the same target.
     unsigned char boards[LEVEL_BOARD_BYTES] = {};
     boards[9 * LEVEL_ROW_BYTES + 3] = 2;
-    boards[9 * LEVEL_ROW_BYTES + LEVEL_TARGET_OFFSET + 3] = 2;
+    boards[9 * LEVEL_ROW_BYTES + 6] = 2;
     remove("test.bin");
     world->dir().write("test.bin", boards, sizeof boards);
-    setCheatName(2, CHEAT_EASY);
-    saveGame(5);
-    int polls = 0, replaying = 0;
-    startPlayer([&](uint32_t) {
-        replaying |= autoResolving;
-        if (polls++ == 0)
-            typeKey(SDLK_x, KMOD_LSHIFT);
-        if (currentSource == levels || polls > 5000)
-            pushQuit();   // the tally has led on to stage 1
-    });
-    run(TEST_LEVEL, 0, 0);
-    stopPlayer();
+    struct Case {
+        const char* what;
+        bool menu;   // AUTO RESOLVE clicked twice in the pause menu, else the skip key
+    };
+    const Case cases[] = {
+        {"the skip key",                  false},
+        {"AUTO RESOLVE in the pause menu", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        loadHiscores(0);
+        setCheatName(2, CHEAT_EASY);
+        saveGame(5);
+        int phase = 0, replaying = 0, movesAfter = -1, cellAfter = -1;
+        size_t menuStep = 0;
+        long backSince = 0;
+        startPlayer([&](uint32_t) {
+            replaying |= autoResolving;
+            const int autoY = pauseTitle->h + 16 + 32 * 3 + 10;
+            if (currentSource == levels || playerPolls() > 5000) {
+                pushQuit();   // the tally has led on to stage 1
+            } else if (phase == 0 && stepToward(6, 9)) {
+                phase = 1;
+            } else if (phase == 1 && boardIdle() && curEject == 0 && movesUsed == 1) {
+                if (c.menu)
+                    typeKey(SDLK_RETURN);
+                else
+                    typeKey(SDLK_x, KMOD_LSHIFT);
+                phase = 2;
+            } else if (phase == 2 && on("pause")) {
+                // Twice on AUTO RESOLVE (the second click would confirm it), then back up
+                // to BACK TO GAME from the item the clicks left selected.
+                if (menuStep < 2)
+                    clickAt(100, autoY);
+                else
+                    typeKey(menuStep < 4 ? SDLK_UP : SDLK_LCTRL);
+                menuStep++;
+            } else if (phase == 2 && on("play") && ++backSince == 10) {
+                movesAfter = movesUsed;
+                cellAfter = currentLevel[9][6];
+                phase = 3;
+            } else if (phase == 3 && stepToward(3, 9)) {
+                phase = 4;
+            }
+        });
+        run(TEST_LEVEL, 0, 0);
+        stopPlayer();
+        EXPECT_EQ(replaying, 0);
+        EXPECT_EQ(movesAfter, 1) << "the board was reset";
+        EXPECT_EQ(cellAfter, 0) << "the board was reset";
+        EXPECT_EQ(menuStep, c.menu ? 5u : 0u);
+        EXPECT_EQ(lives, START_LIVES);
+        EXPECT_EQ(currentSource, levels) << "the test level was solved";
+        EXPECT_EQ(saved, 5);
+        EXPECT_EQ(loadGame(), 5);
+    }
     remove("test.bin");
     world->dir().linkFromRun("test.bin");
-    EXPECT_EQ(replaying, 0);
-    EXPECT_EQ(currentSource, levels);
-    EXPECT_EQ(loadGame(), 5);
+}
+
+// Levels of our own, for rules a real level does not show on demand. Only a solution's
+// length matters here (it sets the move budget); the replay is not used.
+struct OwnCell {
+    int row, column, start, target;
+};
+enum OwnLevel { OWN_UNUSED, OWN_SINGLE, OWN_LIGHT, OWN_ROW, OWN_TOWER, OWN_DROP, OWN_COUNT };
+const std::vector<OwnCell> ownLevels[OWN_COUNT] = {
+    {},                                            // stage 1 starts with the tutorial
+    {{9, 0, 5, 1}},                                // one fruit, two picks from the target
+    {{9, 0, 2, 1}},                                // one pick empties the board
+    {{9, 0, 5, 0}, {9, 1, 5, 0}, {9, 2, 5, 0}, {9, 3, 5, 0}, {9, 4, 5, 0}, {9, 5, 5, 0},
+     {9, 6, 5, 0}, {9, 7, 5, 0}, {0, 0, 0, 1}},    // a full row, a target out of reach
+    {{9, 0, 2, 0}, {8, 0, 5, 0}, {7, 0, 5, 0}, {0, 0, 0, 1}},   // a pick that makes a fall
+    {{9, 0, 2, 4}, {8, 0, 1, 4}, {7, 0, 4, 4}, {6, 0, 4, 0}, {5, 0, 4, 0}},   // solved by a fall
+};
+
+class GameLoopOwnLevels : public GameLoop {
+protected:
+    void SetUp() override
+    {
+        GameLoop::SetUp();
+        long size = 1 + long(OWN_COUNT) * LEVEL_RECORD_SIZE;
+        auto* plain = static_cast<unsigned char*>(calloc(size_t(size), 1));
+        plain[0] = OWN_COUNT;
+        for (int level = 0; level < OWN_COUNT; level++) {
+            unsigned char* record = plain + 1 + level * LEVEL_RECORD_SIZE;
+            for (const OwnCell& c : ownLevels[level]) {
+                record[LEVEL_ROW_BYTES * c.row + c.column] = uint8_t(c.start);
+                record[LEVEL_ROW_BYTES * c.row + LEVEL_TARGET_OFFSET + c.column] = uint8_t(c.target);
+            }
+            record[LEVEL_BOARD_BYTES] = 0;        // one step: column 0, row 9
+            record[LEVEL_BOARD_BYTES + 1] = 9;
+            record[LEVEL_BOARD_BYTES + 2] = LEVEL_SOLUTION_END;
+        }
+        ASSERT_EQ(setLevelData(plain, size), LEVELS_OK);
+    }
+    void TearDown() override
+    {
+        GameLoop::TearDown();
+        loadLevels();
+    }
+};
+
+// When the board is still and picks are left: steps toward the first fruit of the bottom
+// row and picks it.
+void pickTheBottomRow()
+{
+    if (!boardIdle() || curEject != 0 || movesUsed >= currentMoves)
+        return;
+    int column = 0;
+    while (column < BOARD_COLS - 1 && currentLevel[BOARD_ROWS - 1][column] == 0)
+        column++;
+    stepToward(column, BOARD_ROWS - 1);
+}
+
+TEST_F(GameLoopOwnLevels, APickIsRefusedWhileOneIsPendingAndWithTheBudgetSpent)
+{
+    struct Case {
+        const char* what;
+        OwnLevel level;
+        std::function<bool()> when;
+    };
+    const Case cases[] = {
+        {"while the pick counts down", OWN_TOWER, [] { return curAction > 0 && curAction < 20; }},
+        {"while it morphs",            OWN_TOWER, [] { return curTrans > 0; }},
+        {"while a fruit falls",        OWN_TOWER, [] { return curTrans == 0 && curMove > 0; }},
+        // The attempt is lost only once the last fruit piece has landed; until then the
+        // board is still, and the action must not start a pick past the budget.
+        {"with the budget spent, while pieces fly", OWN_ROW,
+         [] { return movesUsed == currentMoves && boardIdle() && curEject > 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        int phase = 0, hands = 0, actionBefore = 0, actionAfter = -1;
+        startPlayer([&](uint32_t) {
+            if (!on("play") || playerPolls() > 20000) {
+                pushQuit();
+            } else if (phase == 0 && c.when()) {
+                hands = sfxPlays[SFX_LION_HAND];
+                actionBefore = curAction;
+                typeKey(SDLK_LCTRL);
+                phase = 1;
+            } else if (phase == 0) {
+                pickTheBottomRow();
+            } else if (phase == 1) {
+                hands = sfxPlays[SFX_LION_HAND] - hands;
+                actionAfter = curAction;
+                phase = 2;
+                pushQuit();
+            }
+        });
+        run(c.level, 0, 0);
+        stopPlayer();
+        ASSERT_EQ(phase, 2) << "never saw the moment";
+        EXPECT_EQ(hands, 0) << "a pick started";
+        EXPECT_EQ(actionAfter, actionBefore > 0 ? actionBefore - 1 : 0);
+    }
+}
+
+TEST_F(GameLoopOwnLevels, ALostAttemptNamesItsReason)
+{
+    struct Case {
+        const char* what;
+        OwnLevel level;
+        bool timeRunsOut;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the time runs out",        OWN_ROW,   true,  "TIME UP"},
+        {"the last fruit is gone",   OWN_LIGHT, false, "ALL GONE"},
+        {"the budget is spent",      OWN_ROW,   false, "NO MOVE LEFT"},
+    };
+    const char* const reasons[] = {"TIME UP", "ALL GONE", "NO MOVE LEFT"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        long loseSince = -1;
+        std::vector<std::string> shown;
+        startPlayer([&](uint32_t) {
+            if (on("play")) {
+                if (c.timeRunsOut)
+                    sysAdvance(LEVEL_TIME_MS);
+                else
+                    pickTheBottomRow();
+            } else if (on("lose")) {
+                if (loseSince < 0)
+                    loseSince = playerPolls();
+                if (playerPolls() - loseSince == 5) {
+                    for (const char* r : reasons)
+                        if (textDrawnCentred(r, 112, fontbig))
+                            shown.push_back(r);
+                    pushQuit();
+                }
+            }
+            if (playerPolls() > 20000)
+                pushQuit();
+        });
+        run(c.level, 0, 0);
+        stopPlayer();
+        EXPECT_EQ(shown, std::vector<std::string>{c.reason});
+        EXPECT_EQ(lives, START_LIVES - 1);
+    }
+}
+
+// A level solved in one pick more than its stored solution: the move bonus is the picks
+// left times 10, not the full 200. When the time runs out while the last pick still
+// morphs, the level is solved all the same, with no time bonus: the solved test comes
+// before the lost test. For that to show, the pieces thrown by the morph must have landed
+// when the board settles (a lost attempt waits for them), so the last pick there empties
+// two cells and the fruits above take a while to fall into place.
+TEST_F(GameLoopOwnLevels, TheBonusesOfALevelSolvedOneMoveLateOrAtTimeUp)
+{
+    struct Case {
+        const char* what;
+        OwnLevel level;
+        int picks;
+        bool timeRunsOut;
+    };
+    const Case cases[] = {
+        {"one pick late",                  OWN_SINGLE, 2, false},
+        {"the time runs out in the morph", OWN_DROP,   1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        bool sawLose = false, ranOut = false, checked = false, landedFirst = false;
+        int seconds = -1, moves = -1, expectedMoves = -2;
+        std::vector<std::string> lines;
+        startPlayer([&](uint32_t) {
+            sawLose |= on("lose");
+            if (on("play")) {
+                if (c.timeRunsOut && !ranOut && movesUsed == c.picks && curTrans > 0) {
+                    sysAdvance(LEVEL_TIME_MS);
+                    ranOut = true;
+                }
+                landedFirst |= ranOut && curTrans == 0 && curMove > 0 && curEject == 0;
+                if (movesUsed < c.picks)
+                    pickTheBottomRow();
+            } else if (on("tally") && seconds < 0) {
+                seconds = timeBonus();
+                moves = moveBonus();
+                // The stored solution has one step.
+                expectedMoves = c.picks == 1 ? MOVE_BONUS_PERFECT : (currentMoves - c.picks) * 10;
+            } else if (on("tally") && tallyPhase == 100 && !checked) {
+                checked = true;
+                char line[64];
+                snprintf(line, sizeof line, "%s: %03d", "TIME BONUS", seconds);
+                if (textDrawnCentred(line, 100, fontbig)) lines.push_back(line);
+                snprintf(line, sizeof line, "%s: %03d", "MOVE BONUS", expectedMoves);
+                if (textDrawnCentred(line, 136, fontbig)) lines.push_back(line);
+                pushQuit();
+            }
+            if (playerPolls() > 20000)
+                pushQuit();
+        });
+        run(c.level, 0, 0);
+        stopPlayer();
+        EXPECT_FALSE(sawLose);
+        EXPECT_EQ(ranOut, c.timeRunsOut);
+        if (c.timeRunsOut) {
+            EXPECT_TRUE(landedFirst) << "pieces still flew when the board settled";
+            EXPECT_EQ(seconds, 0);
+        } else {
+            EXPECT_GT(seconds, 100);
+        }
+        EXPECT_EQ(moves, expectedMoves);
+        EXPECT_EQ(lines.size(), 2u) << "the time and move lines as drawn";
+    }
 }
 
 }  // namespace

@@ -4,19 +4,23 @@
 #include "game/levelend.h"
 #include "game/levels.h"
 #include "game/savegame.h"
+#include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "scenes/bganims.h"
 #include "store/hiscores.h"
+#include "support/drawn.h"
 #include "support/gameworld.h"
 #include "support/harness.h"
 #include "support/player.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,104 @@ TEST_F(LevelEnd, TheTallyAddsEveryBonusEvenWhenSkippedOnTheTickALineIsDue)
     EXPECT_EQ(moveBonusSeen, MOVE_BONUS_PERFECT);
     EXPECT_EQ(score - scoreAtTally, seconds + lifeBonus + moveBonusSeen);
     EXPECT_EQ(loadGame(), level + 1);
+}
+
+// However the player skips, each bonus is added exactly once. A skip on the tick the move
+// line is due leaves the phase at 90, where the line's points are added as usual.
+TEST_F(LevelEnd, EachBonusIsAddedOnceHoweverTheTallyIsSkipped)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> at;   // tally phases at which start is typed; the last ends it
+    };
+    const std::vector<Case> cases = {
+        {"on the tick the move line is due",   {90, 91}},
+        {"just before each line",              {29, 59, 89, 91}},
+        {"straight after the cheer",           {1, 31, 61, 91}},
+        {"never",                              {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        loadHiscores(0);
+        setName(1, CHEAT_EASY);
+        const int level = 20;
+        int scoreAtTally = -1, seconds = 0, lifeBonus = 0, moves = 0;
+        size_t presses = 0;
+        startPlayer([&](uint32_t) {
+            if (on("play") && scoreAtTally < 0 && playerPolls() == 2)
+                typeKey(SDLK_x, KMOD_LSHIFT);
+            if (on("tally")) {
+                if (scoreAtTally < 0) {
+                    scoreAtTally = score;
+                    seconds = timeBonus();
+                    lifeBonus = lives * 10;
+                    moves = moveBonus();
+                }
+                if (presses < c.at.size() && tallyPhase == c.at[presses] && curLionAnim != LION_JUMP) {
+                    typeKey(SDLK_RETURN);
+                    presses++;
+                }
+            }
+            if (on("play") && currentSource == levels + (level + 1) * LEVEL_RECORD_SIZE)
+                pushQuit();
+        });
+        run(level, 0, 0);
+        stopPlayer();
+        EXPECT_EQ(presses, c.at.size());
+        EXPECT_EQ(moves, MOVE_BONUS_PERFECT);
+        EXPECT_EQ(score - scoreAtTally, seconds + lifeBonus + moves);
+    }
+}
+
+// "STAGE n NEXT" blinks under the bonus lines while there is a next stage, and never
+// after the last one. The line is looked for on frames drawn at phases 9 (shown) and 39
+// (the blink's dark half).
+TEST_F(LevelEnd, TheNextStageLineBlinksUnlessTheLastStageWasSolved)
+{
+    setName(1, CHEAT_EASY);
+    for (auto& entry : hiscores)
+        entry.score = 1;   // any score makes the table
+    const int first = levelCount - 2;
+    struct Seen {
+        int level;
+        bool lit = false, dark = false, lastLine = false;
+    };
+    std::vector<Seen> tallies;
+    int skippedAt = -1;
+    startPlayer([&](uint32_t) {
+        if (on("play") && skippedAt != playerPolls() - 1 && !autoResolving && boardIdle()) {
+            typeKey(SDLK_x, KMOD_LSHIFT);
+            skippedAt = int(playerPolls());
+        }
+        if (on("tally")) {
+            int level = int((currentSource - levels) / LEVEL_RECORD_SIZE);
+            if (tallies.empty() || tallies.back().level != level)
+                tallies.push_back(Seen{level});
+            char line[64];
+            snprintf(line, sizeof line, "STAGE %d NEXT", level + 2);
+            char other[64];
+            snprintf(other, sizeof other, "STAGE %d NEXT", level + 1);
+            if (tallyPhase == 10)
+                tallies.back().lit = textDrawnCentred(line, 186, fontbig) && !textDrawnCentred(other, 186, fontbig);
+            if (tallyPhase == 40)
+                tallies.back().dark = !textDrawnCentred(line, 186, fontbig);
+        }
+        if (on("ending") && playerPolls() % 30 == 0)
+            typeKey(SDLK_SPACE);
+        if (on("name") && playerPolls() % 30 == 0)
+            typeKey(SDLK_RETURN);
+        if (playerPolls() > 40000)
+            pushQuit();
+    });
+    run(first, 0, 0);
+    stopPlayer();
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(tallies[0].level, first);
+    EXPECT_TRUE(tallies[0].lit);
+    EXPECT_TRUE(tallies[0].dark);
+    EXPECT_EQ(tallies[1].level, first + 1);
+    EXPECT_FALSE(tallies[1].lit) << "a next stage after the last one";
 }
 
 TEST_F(LevelEnd, LosingEveryLifeLeadsToGameOverAndContinueRestartsTheStage)

@@ -99,6 +99,14 @@ TEST_F(SaveGame, EachSaveDrawsANewNonce)
     EXPECT_GT(files.size(), 1u);
 }
 
+// A file as players have it on disk: nonce 0x1234, stage index 7, written with the mask
+// the game shipped with. Changing the mask would make every saved stage read as none.
+TEST_F(SaveGame, AFileWrittenByAnEarlierVersionStillReads)
+{
+    const char bytes[] = {'\xf3', '\xa5', '\x08', '\x4f'};
+    EXPECT_EQ(loadFile(std::string(bytes, sizeof bytes)), 7);
+}
+
 TEST_F(SaveGame, AnySingleFlippedBitReadsAsNoSavedGame)
 {
     for (int level : { 1, 9, 77, 254 }) {

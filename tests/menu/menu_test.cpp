@@ -5,15 +5,18 @@
 #include "game/gameloop.h"
 #include "game/levels.h"
 #include "game/savegame.h"
+#include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "menu/menu.h"
 #include "store/hiscores.h"
+#include "support/drawn.h"
 #include "support/harness.h"
 #include "support/player.h"
 #include "support/program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -183,18 +186,41 @@ TEST(TitleMenu, TheMouseSelectsAndConfirmsThroughAScaledWindow)
     EXPECT_TRUE(s.finished()) << s.pending();
 }
 
+// The table as drawn: each name at x 48, each score at x 192 with at least five digits,
+// zero-padded, one row every 18 pixels from y 48.
 TEST(TitleMenu, HiscorePageAtOneToOne)
 {
     ScratchFolder dir("menu_test_hiscores");
+    const char* const names[HISCORE_COUNT] = {"ANNA", "BO", "CYRIL", "DAG", "EVE", "FINN", "GRETA", "HAL", "IDA", "JO"};
+    const int scores[HISCORE_COUNT] = {123456, 98765, 9000, 4321, 800, 555, 70, 42, 9, 3};
+    loadHiscores(1);
+    for (int i = 0; i < HISCORE_COUNT; i++) {
+        memset(hiscores[i].name, 0, sizeof hiscores[i].name);
+        strcpy(hiscores[i].name, names[i]);
+        hiscores[i].kind = HISCORE_PLAYER;
+        hiscores[i].score = scores[i];
+    }
+    ASSERT_EQ(saveBuffer(), 0);
+    int rowsShown = 0, unpaddedShown = 0, shiftedShown = 0;
     Script s;
     s.toTitle()
         .key("menu", SDLK_LEFT)   // EXIT
         .key("menu", SDLK_UP)
         .key("menu", SDLK_UP)     // HISCORES
         .key("menu", SDLK_RETURN)
-        .at("hiscores", [] {
+        .at("hiscores", [&] {
             EXPECT_EQ(hsRank, -1);
             saveSnapshot("menu_hiscores_320x240");
+            for (int i = 0; i < HISCORE_COUNT; i++) {
+                SCOPED_TRACE(i);
+                const int y = 48 + 18 * i;
+                char padded[16], plain[16];
+                snprintf(padded, sizeof padded, "%05d", scores[i]);
+                snprintf(plain, sizeof plain, "%d", scores[i]);
+                rowsShown += textDrawnAt(names[i], 48, y, fontbig) && textDrawnAt(padded, 192, y, fontbig);
+                unpaddedShown += strcmp(padded, plain) != 0 && textDrawnAt(plain, 192, y, fontbig);
+                shiftedShown += textDrawnAt(names[i], 49, y, fontbig) || textDrawnAt(padded, 192, y + 1, fontbig);
+            }
             typeKey(SDLK_RETURN);
         }, 40)
         .at("menu", [] {
@@ -203,6 +229,9 @@ TEST(TitleMenu, HiscorePageAtOneToOne)
         });
     EXPECT_EQ(runProgram(s), 0);
     EXPECT_TRUE(s.finished()) << s.pending();
+    EXPECT_EQ(rowsShown, HISCORE_COUNT);
+    EXPECT_EQ(unpaddedShown, 0);
+    EXPECT_EQ(shiftedShown, 0);
 }
 
 TEST(TitleMenu, NewGameRunsTheTutorialAndAStageThenComesBackToTheTitle)

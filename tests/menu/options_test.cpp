@@ -241,6 +241,50 @@ TEST(OptionsPage, SettingsSurviveARestartThroughTheConfigurationFile)
     }
 }
 
+// RESET TO DEFAULT brings back every mapping, the pad buttons with the keys, and both
+// volumes; the tracker mixer's settings are the player's own and stay as the file set them.
+TEST(OptionsPage, ResetToDefaultResetsThePadButtonsAndKeepsTheMixerSettings)
+{
+    ScratchFolder dir("options_test_reset");
+    dir.write("zestrel.cfg", "mus_volume=30\nsfx_volume=40\nj_jump=5\nj_start=2\nj_up=9\n"
+                             "mpFlagsREVERB=1\nmpReverbDepth=40\nmpReverbDelay=90\nmpResamplingMode=3\n");
+    Script s;
+    toOptions(s).at("options", [] {
+        EXPECT_EQ(JUMP_BUTTON, 5);   // read from the file
+        EXPECT_EQ(mpReverbDepth, 40);
+    });
+    for (int k = 0; k < 5; k++)
+        s.key("options", SDLK_DOWN, 12);
+    s.key("options", SDLK_LCTRL, 12)
+        .at("options", [] {
+            EXPECT_EQ(cfgIndex, ROW_RESET);
+            const int buttons[][2] = {
+                {JUMP_BUTTON, DEFAULT_JUMP_BUTTON},   {PAUSE_BUTTON, DEFAULT_PAUSE_BUTTON},
+                {START_BUTTON, DEFAULT_START_BUTTON}, {SELECT_BUTTON, DEFAULT_SELECT_BUTTON},
+                {LEFT_BUTTON, DEFAULT_LEFT_BUTTON},   {RIGHT_BUTTON, DEFAULT_RIGHT_BUTTON},
+                {UP_BUTTON, DEFAULT_UP_BUTTON},       {DOWN_BUTTON, DEFAULT_DOWN_BUTTON},
+            };
+            for (const auto& b : buttons)
+                EXPECT_EQ(b[0], b[1]);
+            EXPECT_EQ(_mus_volume_100_, 100);
+            EXPECT_EQ(_sfx_volume_100_, 15);
+            EXPECT_EQ(mpReverbDepth, 40);
+            EXPECT_EQ(mpReverbDelay, 90);
+            EXPECT_EQ(mpResamplingMode, 3);
+            EXPECT_NE(mpFlags & 4, 0);
+        }, 12)
+        .key("options", SDLK_DOWN, 12)
+        .key("options", SDLK_DOWN, 12)
+        .key("options", SDLK_RETURN, 12)
+        .at("menu", [] { pushQuit(); });
+    EXPECT_EQ(runProgram(s), 0);
+    EXPECT_TRUE(s.finished()) << s.pending();
+    const std::string text = dir.read("zestrel.cfg");
+    for (const char* line : {"j_jump=0\n", "j_start=7\n", "mpFlagsREVERB=1\n", "mpReverbDepth=40\n",
+                             "mpReverbDelay=90\n", "mpResamplingMode=3\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 TEST(OptionsPage, ResetHiscoresRewritesTheFileAtOnce)
 {
     ScratchFolder dir("options_test_hiscores");
