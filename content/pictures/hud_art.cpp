@@ -6,9 +6,11 @@
 namespace {
 
 // The timer: a slim wooden cane whose dark groove the filling covers, at (12, 12) of the
-// frame; the game draws the filling at (20, 20) with the frame at (8, 8). The frame is
-// no taller than the stopwatch, so the HUD's top band keeps room around its texts.
-constexpr int FRAME_W = 176, FRAME_H = 16;
+// frame; the game draws the filling at (20, 20) with the frame at (8, 8). The game puts
+// the row of counters the frame's height + 8 below the screen's top, and that row must
+// clear the big score digits (y 15..30): so the picture is 24 rows tall, of which the
+// bottom 8 are transparent and only the top DRAWN_H hold the cane and the stopwatch.
+constexpr int FRAME_W = 176, FRAME_H = 24, DRAWN_H = 16;
 constexpr int GROOVE_X = 12, GROOVE_Y = 12;
 constexpr int FILL_W = 152, FILL_H = 3;
 constexpr int SEGMENT = 8;   // notches of the filling, pixels apart
@@ -57,14 +59,14 @@ Canvas timebarPicture()
 {
     Canvas c = makeCanvas(FRAME_W, FRAME_H, KEY_MAGENTA);
     // The cane: a dark bark edge all round, one lit row above the groove.
-    paintRoundRect(c, 7, CANE_Y, FRAME_W - 9, FRAME_H - CANE_Y, 2, pal(C_WOOD_0));
+    paintRoundRect(c, 7, CANE_Y, FRAME_W - 9, DRAWN_H - CANE_Y, 2, pal(C_WOOD_0));
     paintRect(c, 8, CANE_Y + 1, FRAME_W - 11, GROOVE_Y - CANE_Y - 1, pal(C_WOOD_3));
     // Bindings every few segments, as on a bamboo cane, and a knot at the far end.
     for (int x = GROOVE_X + 4 * SEGMENT; x < GROOVE_X + FILL_W; x += 4 * SEGMENT)
         paintRect(c, x, CANE_Y + 1, 2, 1, pal(C_WOOD_1));
-    paintRect(c, GROOVE_X + FILL_W + 1, CANE_Y + 1, 2, FRAME_H - CANE_Y - 2, pal(C_WOOD_1));
+    paintRect(c, GROOVE_X + FILL_W + 1, CANE_Y + 1, 2, DRAWN_H - CANE_Y - 2, pal(C_WOOD_1));
     paintRect(c, GROOVE_X + FILL_W + 3, CANE_Y + 1, FRAME_W - 9 + 7 - GROOVE_X - FILL_W - 4,
-              FRAME_H - CANE_Y - 2, pal(C_WOOD_2));
+              DRAWN_H - CANE_Y - 2, pal(C_WOOD_2));
     // The empty groove, darker at its top edge.
     paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, FILL_H, pal(C_WOOD_0));
     paintRect(c, GROOVE_X, GROOVE_Y, FILL_W, 1, pal(C_INK));
@@ -72,11 +74,13 @@ Canvas timebarPicture()
     paintLeaf(c, FRAME_W - 12, CANE_Y, 290, 9, 4, pal(C_LEAF_4), pal(C_LEAF_3));
     paintLeaf(c, FRAME_W - 14, CANE_Y, 240, 7, 3, pal(C_LEAF_4), pal(C_LEAF_3));
     outlineDarker(c);
+    // The cane's own dark edge is its bottom row: the outline below it stays off.
+    paintRect(c, 0, DRAWN_H, FRAME_W, FRAME_H - DRAWN_H, KEY_MAGENTA);
     const GridInk ink[] = {
         {'k', pal(C_WOOD_0)}, {'S', pal(C_SUN_1)}, {'G', pal(C_ORANGE_1)}, {'w', pal(C_WHITE)},
         {'c', pal(C_SILVER)}, {'h', pal(C_RED_0)}, {'t', pal(C_GREY)},
     };
-    paintGrid(c, 0, FRAME_H - int(std::size(stopwatch)), stopwatch, ink);
+    paintGrid(c, 0, DRAWN_H - int(std::size(stopwatch)), stopwatch, ink);
     return c;
 }
 

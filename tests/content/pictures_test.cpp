@@ -38,7 +38,7 @@ constexpr Expected expected[] = {
     {"font",       128,  48, true },
     {"fontbig",    256,  96, true },
     {"logo",       240,  72, true },
-    {"timebar",    176,  16, true },
+    {"timebar",    176,  24, true },
     {"timebar2",   152,   3, false},
     {"gameover",     0,   0, true },
     {"kitty",       16,  13, true },
@@ -178,10 +178,10 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     const Canvas& fill = picture("timebar2");
     EXPECT_LE(12 + fill.w, bar.w) << "the filling (drawn at 20, 20) leaves the frame at 8, 8";
     EXPECT_LE(12 + fill.h, bar.h);
-    // The row of MOVE, the lives and SCORE: under the bar, and under the score digits
-    // (y 15..30) whatever the bar's height.
-    const int row = std::max(bar.h + 8, 15 + 16 + 1);
-    EXPECT_GE(row, 8 + bar.h) << "MOVE and LIVES would run into the time bar";
+    // The row of MOVE, the lives and SCORE is the bar's height + 8: it must fall under
+    // the score's big digits (y 15..30), so the bar's picture is tall enough for that.
+    const int row = bar.h + 8;
+    EXPECT_GE(row, 15 + 16 + 1) << "SCORE would run across the score's digits";
     EXPECT_LE(row + 8, 64) << "MOVE and LIVES would run into the boards";
     // MOVE 00/00 ends at x 88; the icon, the lives digit and LIVES follow to x bar.w + 8.
     EXPECT_GE(bar.w - 24 - 40, 88);
@@ -383,7 +383,7 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
 {
     const Canvas& bar = picture("timebar");
     ASSERT_GT(bar.w, 0);
-    const int row = std::max(bar.h + 8, 15 + 16 + 1), tw = bar.w;   // under the bar and the score
+    const int row = bar.h + 8, tw = bar.w;   // under the bar
     const Rgb cream = pal(C_CREAM), orange = pal(C_ORANGE_0);
     struct HudText {
         const char* what;
