@@ -36,19 +36,20 @@ const char* const stopwatch[] = {
     ".....kkkkk.....",
 };
 
-// Tambik's face for the lives display.
+// Tambik's face for the lives display, drawn as the sprite is: ears set into the mane,
+// eyes with a glint, a cream muzzle under a dark nose.
 const char* const lionFace[] = {
-    "....d.ddd.d....",
-    "..ddOdOOOdOdd..",
-    ".dOyOOyOOOOOOd.",
-    ".dyOOFFFFFOOod.",
-    "dOyOFfffffFOood",
-    "dOOFfefffefFood",
-    "dOOFfffffffFood",
-    "dOOFffckcffFood",
-    ".dOFfcccccfFod.",
-    ".dOOFfcccfFood.",
-    "..dOoFFFFFood..",
+    "....ddd.ddd....",
+    "..ddyyydOOOdd..",
+    ".dyyddyOOddOod.",
+    ".dydpFdddFpdod.",
+    "dyydFffffffFood",
+    "dyOFwefffweFood",
+    "dOOFeefffeeFood",
+    "dOOFbckkkcbFood",
+    ".dOFcckckccFod.",
+    ".dOoFcccccFood.",
+    "..dooFFFFFood..",
     "...ddooooodd...",
     ".....ddddd.....",
 };
@@ -114,7 +115,7 @@ Canvas kittyPicture()
     const GridInk ink[] = {
         {'d', pal(C_WOOD_1)}, {'O', pal(C_ORANGE_0)}, {'o', pal(C_ORANGE_1)}, {'y', pal(C_SUN_1)},
         {'F', pal(C_WOOD_3)}, {'f', pal(C_SAND)}, {'c', pal(C_CREAM)}, {'k', pal(C_WOOD_0)},
-        {'e', pal(C_INK)},
+        {'e', pal(C_INK)}, {'w', pal(C_WHITE)}, {'p', pal(C_PINK_1)}, {'b', pal(C_PINK_0)},
     };
     paintGrid(c, 0, 0, lionFace, ink);
     return c;

@@ -309,3 +309,55 @@ TEST(FramingPictures, FitTheScreensTheyAreShownOn)
             }
     EXPECT_GE(dark * 100, all * 95) << "white text would not read over the ending picture";
 }
+
+// Tambik is drawn at a fixed cell: a pixel on the cell's edge is where a frame was cut
+// (ears at the top, paws at the bottom, an arm at the side). Every frame the game draws
+// keeps a clear pixel all round, and the jump's squash is lower than the sitting pose
+// and its stretch taller, inside that margin.
+TEST(SpriteStrips, LionFramesKeepOffTheCellsEdges)
+{
+    const Canvas& strip = picture("lionanim");
+    ASSERT_EQ(strip.w, 7 * 32);
+    Canvas rest = cell(strip, 32, 32, 4);   // idle, frame 0
+    for (int f : lionFrames()) {
+        SCOPED_TRACE("frame " + std::to_string(f) + " (animation " + std::to_string(f % 7) + ", row " +
+                     std::to_string(f / 7) + ")");
+        Canvas k = cell(strip, 32, 32, f);
+        for (int i = 0; i < 32; i++) {
+            EXPECT_TRUE(pixelAt(k, i, 0) == KEY_MAGENTA) << "ink on the top edge at x " << i;
+            EXPECT_TRUE(pixelAt(k, i, 31) == KEY_MAGENTA) << "ink on the bottom edge at x " << i;
+            EXPECT_TRUE(pixelAt(k, 0, i) == KEY_MAGENTA) << "ink on the left edge at y " << i;
+            EXPECT_TRUE(pixelAt(k, 31, i) == KEY_MAGENTA) << "ink on the right edge at y " << i;
+        }
+    }
+    struct JumpFrame {
+        const char* what;
+        int row;
+        int minRise, maxRise;   // ink height against the sitting pose's
+    };
+    const JumpFrame jump[] = {
+        {"crouch before the leap", 0, -8, -2},
+        {"spring off the ground", 1, 2, 8},
+        {"landing on stretched legs", 5, 2, 8},
+        {"crouch after landing", 6, -8, -2},
+    };
+    auto inkHeight = [](const Canvas& k) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++)
+                if (!(pixelAt(k, x, y) == KEY_MAGENTA)) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int restH = inkHeight(rest);
+    for (const JumpFrame& j : jump) {
+        SCOPED_TRACE(j.what);
+        Canvas k = cell(strip, 32, 32, j.row * 7 + 3);
+        int h = inkHeight(k);
+        EXPECT_GE(h - restH, j.minRise);
+        EXPECT_LE(h - restH, j.maxRise);
+    }
+}
