@@ -489,6 +489,28 @@ void paintStump(Canvas& c, const Mood& m)
     pasteKeyed(c, s, 0, 0);
 }
 
+// The board frames' posts beside the totem's pole, down to its plinth on the ground
+// line: the totem is drawn without a key and carries these posts in its cells, so they
+// are painted alike in every mood, in the morning's wood, under a rope lashing where
+// they meet each mood's own frame.
+void paintTotemPosts(Canvas& c)
+{
+    const PalColour left[TOTEM_POST_W] = {C_WOOD_1, C_WOOD_2, C_WOOD_0};   // x 144..146
+    for (int side = 0; side < 2; side++) {
+        int x0 = side ? TOTEM_SCREEN_X + TOTEM_W - TOTEM_POST_W : TOTEM_SCREEN_X;
+        for (int y = TOTEM_SCREEN_Y; y < TOTEM_SCREEN_Y + TOTEM_PLINTH_Y; y++)
+            for (int i = 0; i < TOTEM_POST_W; i++) {
+                PalColour tone = left[side ? TOTEM_POST_W - 1 - i : i];
+                int r = y - TOTEM_SCREEN_Y;
+                if (r == 0 || r == 4)
+                    tone = C_WOOD_0;
+                else if (r < 4)
+                    tone = (x0 + i + r) % 2 ? C_SAND : C_WOOD_3;
+                plot(c, x0 + i, y, pal(tone));
+            }
+    }
+}
+
 void paintStars(Canvas& c, uint32_t seed, int count, int bottom)
 {
     Rng rng = makeRng(seed);
@@ -620,6 +642,7 @@ Canvas backgroundPicture(int mood)
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
     paintStump(c, m);
+    paintTotemPosts(c);
     if ((mood & 3) == 3)
         paintFireflies(c);
     shadeHudBand(c);

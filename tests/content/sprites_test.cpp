@@ -361,3 +361,31 @@ TEST(SpriteStrips, LionFramesKeepOffTheCellsEdges)
         EXPECT_LE(h - restH, j.maxRise);
     }
 }
+
+// The totem is drawn without a key at (144, 192): where its figure leaves the cell open,
+// the cell must show what every background has there, or it stands as a box against
+// the board frames in some mood. Beside its pole (the frames' posts, down to the plinth
+// on the ground line) every cell equals each of the four backgrounds under it.
+TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
+{
+    const Canvas& totem = picture("totem");
+    ASSERT_EQ(totem.w, TOTEM_ANIMS * TOTEM_W);
+    const Canvas* moods[BACKGROUND_MOODS];
+    for (int m = 0; m < BACKGROUND_MOODS; m++) {
+        moods[m] = &picture("ingamebkg" + std::to_string(m + 1));
+        ASSERT_EQ(moods[m]->w, 320);
+    }
+    for (int f = 0; f < TOTEM_ANIMS * TOTEM_FRAMES; f++) {
+        Canvas k = cell(totem, TOTEM_W, TOTEM_H, f);
+        for (int m = 0; m < BACKGROUND_MOODS; m++) {
+            SCOPED_TRACE("frame " + std::to_string(f) + " on ingamebkg" + std::to_string(m + 1));
+            int mismatched = 0;
+            for (int y = 0; y < TOTEM_PLINTH_Y; y++)
+                for (int i = 0; i < 2 * TOTEM_POST_W; i++) {
+                    int x = i < TOTEM_POST_W ? i : TOTEM_W - 2 * TOTEM_POST_W + i;
+                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+                }
+            EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
+        }
+    }
+}
