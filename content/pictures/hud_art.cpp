@@ -88,9 +88,11 @@ Canvas timebarPicture()
 Canvas timebarFillPicture()
 {
     Canvas c = makeCanvas(FILL_W, FILL_H, pal(C_LEAF_4));
-    // One flat hue per segment: red at the left end, where the last seconds are, green
-    // where the level starts. Lit top row, shaded bottom rows, a notch between segments.
-    const PalColour hues[] = {C_RED_0, C_ORANGE_0, C_SUN_1, C_LEAF_5, C_LEAF_4};
+    // One flat hue per segment: a dark red at the left end, where the last seconds are,
+    // through orange and yellow to a pale lime where the level starts. Each step is
+    // lighter too, so the bar darkens as time runs out for a player who cannot tell red
+    // from green. Lit top row, shaded bottom rows, a notch between segments.
+    const PalColour hues[] = {C_RED_1, C_RED_0, C_ORANGE_0, C_SUN_1, C_GLOW};
     constexpr int n = int(std::size(hues));
     const int segments = FILL_W / SEGMENT;
     for (int x = 0; x < FILL_W; x++) {

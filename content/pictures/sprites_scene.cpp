@@ -503,21 +503,20 @@ void totemFace(Canvas& c, TotemPart part, int frame)
 }
 
 // ---- Sun --------------------------------------------------------------------------
-// The morning sun rises over the far hills in the gap between the two halves of the
+// The morning sun rises over the far hills in the gap between the two panels of the
 // HUD: its centre inside the 64x64 cell (at 192, 0 on screen), its disc and its rays.
-// The score's shaded panel begins SUN_PANEL_X into the cell and stands in front of it.
-constexpr int SUN_X = 12, SUN_Y = 15, SUN_R = 9, SUN_RAY_SHORT = 13, SUN_RAY_LONG = 15;
-constexpr int SUN_PANEL_X = 20;
+// The score's panel frame begins 20 pixels into the cell: the whole disc, outline and
+// all, stays left of it, and only rays pass behind the panel.
+constexpr int SUN_X = 10, SUN_Y = 14, SUN_R = 7, SUN_RAY_SHORT = 11, SUN_RAY_LONG = 13;
 
-// Sky of the morning background: the sun shows only over these, so hills, clouds and
-// the bough stay in front of it. Left of the score's panel the sky in the panel's
-// dithered rim (shaded down to the deep blues) counts too, so the whole disc shows.
-bool isMorningSky(Rgb p, int x)
+// Sky of the morning background: the sun shows only over these, so hills, clouds, the
+// bough and the score's panel stay in front of it.
+bool isMorningSky(Rgb p)
 {
     for (PalColour c : {C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM})
         if (p == pal(c))
             return true;
-    return x < SUN_PANEL_X && (p == pal(C_WATER_0) || p == pal(C_WATER_1));
+    return false;
 }
 
 // How far a ray from the centre along (ca, sa) may reach and still end, outline and
@@ -674,7 +673,7 @@ Canvas sunStripPicture()
         Canvas sun = sunSprite(f);
         for (int y = 0; y < SUN_CELL; y++)
             for (int x = 0; x < SUN_CELL; x++)
-                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y), x))
+                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y)))
                     plot(cell, x, y, pixelAt(sun, x, y));
         pasteKeyed(strip, cell, f * SUN_CELL, 0);
     }

@@ -270,6 +270,24 @@ TEST(SpriteStrips, SunCellsBlendIntoTheMorningBackground)
             EXPECT_LT(p.y, PERCH_TOP_Y - 2) << "the sun covers the bough";
         }
     }
+    // The disc stands whole in the gap between the HUD's panels: its lit face (the
+    // palest yellow, which the rays and the morning sky do not use) is as wide as it is
+    // tall, not cut off by the score's panel.
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        int x0 = 64, x1 = -1, y0 = 64, y1 = -1;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++)
+                if (pixelAt(sun, f * 64 + x, y) == pal(C_SUN_0) && !(pixelAt(bg, 192 + x, y) == pal(C_SUN_0))) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_GE(y1, y0) << "no disc";
+        EXPECT_GE(y1 - y0, 6);
+        EXPECT_NEAR(x1 - x0, y1 - y0, 1) << "the disc is cut";
+    }
     // The frames differ: the sun turns.
     int differing = 0;
     for (int y = 0; y < 64; y++)
