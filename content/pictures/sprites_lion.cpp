@@ -35,7 +35,7 @@ const char* const head[] = {
     "kymMFffffffffffffFMMmk",
     "kymMFbffccccccffbFMMmk",
     ".kmMFfccccccccccfFMMk.",
-    ".kmmMFccccccccccFMMMk.",
+    ".kmmMFcFccccccFcFMMMk.",
     ".kmmMFFccccccccFFMMMk.",
     "..kmMMFFFccccFFFMMMk..",
     "..kMmMMFFFFFFFFMMMMk..",
@@ -69,16 +69,17 @@ const char* const bodySit[] = {
     "..kfcfckfcfk.kcfcfkFk...",
     "...kkkkkkkk...kkkkkkk...",
 };
-// Crouching to leap: the belly low and wide, paws planted apart, the tail down.
+// Crouching to leap: the belly low and wide, the hind paws splayed either side of the
+// front ones, the tail down.
 const char* const bodyCrouch[] = {
     "........kffffffffk........",
     "......kkffccccccfFkk......",
     "....kkffccccccccccFFkk....",
     "...kffFccccccccccccFFFk.kk",
-    "..kfffFFFccccccccFFFFFkkFk",
-    ".kffkfffkFFFFFFFFkfffkFFk.",
-    ".kcfcfckk........kcfcfck..",
-    "..kkkkkk..........kkkkkk..",
+    "..kffFFkccccccccccFkFFFkMk",
+    ".kfffFkfffkcccckfffkFFFFk.",
+    ".kfcfckfcfckkkkfcfckFcfck.",
+    "..kkkk.kkkk....kkkk.kkkk..",
 };
 // Springing up on the hind legs: a long belly, the tail flung out behind.
 const char* const bodyStretch[] = {
