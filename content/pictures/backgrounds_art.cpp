@@ -33,7 +33,7 @@ struct HudPanel {
     int x, y, w, h;   // outer edge of the frame
 };
 constexpr HudPanel hudPanels[] = {
-    {3, 28, 187, 16},     // "MOVE" and the lives under the timer (y 32..39)
+    {3, 28, 187, 19},     // "MOVE" and the lives under the timer (y 32..39), the icon to y 44
     {212, 2, 105, 42},    // "AT STAGE", the score and "SCORE"
 };
 constexpr int HUD_FRAME = 3;
