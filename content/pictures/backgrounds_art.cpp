@@ -440,7 +440,8 @@ void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
         paintRect(c, gx, k % 2 ? p.y + 2 : p.y + p.h - 2, len, 1, P(m.bark[0]));
     }
     // The ground: the clearings' shade at the rim, dithered into their ground over
-    // VIGNETTE pixels; a shadow under the top and left rails, a lit far edge.
+    // VIGNETTE pixels; a shadow under the top and left rails, and the far edge one tone
+    // lighter where the mood's ramp has that tone next (below the texts' rows).
     constexpr int VIGNETTE = 4;
     const int x0 = p.x + HUD_FRAME, y0 = p.y + HUD_FRAME, w = p.w - 2 * HUD_FRAME, h = p.h - 2 * HUD_FRAME;
     for (int j = 0; j < h; j++)
@@ -493,15 +494,16 @@ void paintStump(Canvas& c, const Mood& m)
 void paintTotemPosts(Canvas& c)
 {
     const PalColour left[TOTEM_POST_W] = {C_WOOD_1, C_WOOD_2, C_WOOD_0};   // x 144..146
+    constexpr int LASHING = 4;   // rows of twisted rope under a dark cord, then a cord
     for (int side = 0; side < 2; side++) {
         int x0 = side ? TOTEM_SCREEN_X + TOTEM_W - TOTEM_POST_W : TOTEM_SCREEN_X;
         for (int y = TOTEM_SCREEN_Y; y < TOTEM_SCREEN_Y + TOTEM_PLINTH_Y; y++)
             for (int i = 0; i < TOTEM_POST_W; i++) {
                 PalColour tone = left[side ? TOTEM_POST_W - 1 - i : i];
                 int r = y - TOTEM_SCREEN_Y;
-                if (r == 0 || r == 4)
+                if (r == 0 || r == LASHING)
                     tone = C_WOOD_0;
-                else if (r < 4)
+                else if (r < LASHING)
                     tone = (x0 + i + r) % 2 ? C_SAND : C_WOOD_3;
                 plot(c, x0 + i, y, pal(tone));
             }
