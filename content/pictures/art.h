@@ -66,8 +66,11 @@ Canvas birdStripPicture(int set);
 constexpr int FLOWER_FRAMES = 7;
 Canvas flowerStripPicture(int set);
 Canvas butterflyStripPicture();      // "butterfly": 16x16, frames 0 and 1, wing beats
-// "totem": 32x48, opaque, one column per animation, rows are frames.
+// "totem": 32x48, opaque, one column per animation, rows are frames, drawn at (144, 192).
+// Beside its pole it shows the board frames' posts, TOTEM_POST_W wide each side down to
+// its plinth at TOTEM_PLINTH_Y, which every background paints alike.
 constexpr int TOTEM_W = 32, TOTEM_H = 48, TOTEM_ANIMS = 5, TOTEM_FRAMES = 3;
+constexpr int TOTEM_SCREEN_X = 144, TOTEM_SCREEN_Y = 192, TOTEM_POST_W = 3, TOTEM_PLINTH_Y = 32;
 Canvas totemStripPicture();
 // "sunanim": 64x64, opaque: each frame a crop of "ingamebkg1" at (192, 0) with the sun.
 constexpr int SUN_CELL = 64, SUN_FRAMES = 3, SUN_SCREEN_X = 192;

@@ -24,18 +24,19 @@ constexpr double POOL_U = 0.12, POOL_V = 0.22, POOL_RA = 0.85, POOL_RC = 0.5, PO
 constexpr double POOL_SOFT = 60, POOL_WOBBLE = 0.14;
 constexpr double RIM_START = 0.4, RIM_SOFT = 22;
 
-// The HUD's texts sit on the top band: behind them the picture is shaded, in its own
-// hues, until white and cream text (and the big font's orange) stand out 4.5:1. Each
-// area is shaded fully inside and with a dithered falloff of SHADE_EDGE pixels around.
-struct ShadeArea {
-    int x, y, w, h;
+// The HUD's texts sit in two framed panels on the top band, made like the clearings: a
+// wooden frame (dark rim, a lit top and left, a shaded bottom and right, grain along
+// the rails) round the mood's dark ground with a soft vignette, dark enough for white
+// and cream text (and the big font's orange) to stand out 4.5:1. Between the panels
+// the morning sun has its gap of sky. The frame is HUD_FRAME pixels wide.
+struct HudPanel {
+    int x, y, w, h;   // outer edge of the frame
 };
-constexpr ShadeArea hudAreas[] = {
-    {0, 29, 190, 14},    // "MOVE" and the lives under the timer (y 32..39)
-    {212, 3, 106, 39},   // "AT STAGE", the score and "SCORE"
+constexpr HudPanel hudPanels[] = {
+    {3, 28, 187, 19},     // "MOVE" and the lives under the timer (y 32..39), the icon to y 44
+    {212, 2, 105, 42},    // "AT STAGE", the score and "SCORE"
 };
-constexpr int SHADE_EDGE = 4;
-constexpr int SHADE_MAX_LUMA = 35;   // per mille of relative luminance, at the core
+constexpr int HUD_FRAME = 3;
 
 // One row per level group: morning, noon canopy, river at dusk, night.
 struct Mood {
@@ -426,43 +427,40 @@ void paintLegendPost(Canvas& c, const Mood& m)
     paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, lighterOf(P(m.clearing[1])));
 }
 
-// Relative luminance in per mille, as contrast ratios are defined.
-int luma(Rgb p)
+void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
 {
-    auto lin = [](uint8_t v) {
-        double c = v / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return int(1000 * (0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b)));
-}
-
-// The pixel's colour taken down its palette ramp until it is no brighter than limit.
-Rgb shadeTo(Rgb p, int limit)
-{
-    for (int i = 0; i < 8 && luma(p) > limit; i++) {
-        Rgb d = darkerOf(p);
-        if (d == p)
-            break;
-        p = d;
+    paintRoundRect(c, p.x, p.y, p.w, p.h, 2, P(m.bark[0]));
+    paintRect(c, p.x + 1, p.y + 1, p.w - 2, p.h - 2, P(m.bark[1]));
+    paintRect(c, p.x + 1, p.y + 1, p.w - 2, 1, P(m.bark[2]));   // the lit top and left
+    paintRect(c, p.x + 1, p.y + 1, 1, p.h - 2, P(m.bark[2]));
+    // Grain along the rails, from the panel's own seed.
+    for (int k = 0; k < p.w / 12; k++) {
+        int gx = p.x + 3 + int(hashNoise(m.seed + 60, uint32_t(p.x + k)) % uint32_t(p.w - 12));
+        int len = 3 + int(hashNoise(m.seed + 61, uint32_t(p.x + k)) % 6);
+        paintRect(c, gx, k % 2 ? p.y + 2 : p.y + p.h - 2, len, 1, P(m.bark[0]));
     }
-    return p;
+    // The ground: the clearings' shade at the rim, dithered into their ground over
+    // VIGNETTE pixels; a shadow under the top and left rails, and the far edge one tone
+    // lighter where the mood's ramp has that tone next (below the texts' rows).
+    constexpr int VIGNETTE = 4;
+    const int x0 = p.x + HUD_FRAME, y0 = p.y + HUD_FRAME, w = p.w - 2 * HUD_FRAME, h = p.h - 2 * HUD_FRAME;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int edge = std::min({i, j, w - 1 - i, h - 1 - j});
+            int level = std::min(16, (edge + 1) * 16 / (VIGNETTE + 1));
+            Rgb g = ditherMix(P(m.clearing[0]), P(m.clearing[1]), level, x0 + i, y0 + j);
+            if (i == 0 || j == 0)
+                g = P(m.clearing[0]);
+            else if (i == w - 1 || j == h - 1)
+                g = darkerOf(P(m.clearing[2])) == P(m.clearing[1]) ? P(m.clearing[2]) : P(m.clearing[1]);
+            plot(c, x0 + i, y0 + j, g);
+        }
 }
 
-void shadeHudBand(Canvas& c)
+void paintHudPanels(Canvas& c, const Mood& m)
 {
-    for (const ShadeArea& a : hudAreas)
-        for (int y = a.y - SHADE_EDGE; y < a.y + a.h + SHADE_EDGE; y++)
-            for (int x = a.x - SHADE_EDGE; x < a.x + a.w + SHADE_EDGE; x++) {
-                int dx = std::max({a.x - x, x - (a.x + a.w - 1), 0});
-                int dy = std::max({a.y - y, y - (a.y + a.h - 1), 0});
-                int out = std::max(dx, dy);   // 0 inside, 1..SHADE_EDGE around
-                if (out > 0 && ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, 16 - out * 16 / (SHADE_EDGE + 1), x, y).r == 0)
-                    continue;
-                if (x < 0 || x >= W || y < 0 || y >= H)
-                    continue;
-                int limit = SHADE_MAX_LUMA + out * 40;
-                plot(c, x, y, shadeTo(pixelAt(c, x, y), limit));
-            }
+    for (const HudPanel& p : hudPanels)
+        paintHudPanel(c, m, p);
 }
 
 // A tree stump between the boards, where the totem stands: when the totem hides, the
@@ -487,6 +485,29 @@ void paintStump(Canvas& c, const Mood& m)
     plot(s, cx, top, P(C_WOOD_2));
     outlineDarker(s);
     pasteKeyed(c, s, 0, 0);
+}
+
+// The board frames' posts beside the totem's pole, down to its plinth on the ground
+// line: the totem is drawn without a key and carries these posts in its cells, so they
+// are painted alike in every mood, in the morning's wood, under a rope lashing where
+// they meet each mood's own frame.
+void paintTotemPosts(Canvas& c)
+{
+    const PalColour left[TOTEM_POST_W] = {C_WOOD_1, C_WOOD_2, C_WOOD_0};   // x 144..146
+    constexpr int LASHING = 4;   // rows of twisted rope under a dark cord, then a cord
+    for (int side = 0; side < 2; side++) {
+        int x0 = side ? TOTEM_SCREEN_X + TOTEM_W - TOTEM_POST_W : TOTEM_SCREEN_X;
+        for (int y = TOTEM_SCREEN_Y; y < TOTEM_SCREEN_Y + TOTEM_PLINTH_Y; y++)
+            for (int i = 0; i < TOTEM_POST_W; i++) {
+                PalColour tone = left[side ? TOTEM_POST_W - 1 - i : i];
+                int r = y - TOTEM_SCREEN_Y;
+                if (r == 0 || r == LASHING)
+                    tone = C_WOOD_0;
+                else if (r < LASHING)
+                    tone = (x0 + i + r) % 2 ? C_SAND : C_WOOD_3;
+                plot(c, x0 + i, y, pal(tone));
+            }
+    }
 }
 
 void paintStars(Canvas& c, uint32_t seed, int count, int bottom)
@@ -546,6 +567,9 @@ void paintNoon(Canvas& c, const Mood& m)
         PalColour light = i % 3 ? C_LEAF_4 : C_LEAF_5;
         paintLeaf(c, x, y, angle, len, len / 2, pal(light), pal(C_LEAF_3));
     }
+    // Between the HUD's panels the canopy hangs low, so no square of sky shows there.
+    paintClump(c, 198, 30, 12, m.seed + 11, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintClump(c, 206, 40, 9, m.seed + 12, pal(C_LEAF_5), pal(C_LEAF_3));
     for (int x = 0; x < W; x++) {
         int depth = 2 + periodicNoise(m.seed + 10, x, W, 20) * 8 / 256;
         for (int y = 0; y < depth; y++)
@@ -620,8 +644,9 @@ Canvas backgroundPicture(int mood)
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
     paintStump(c, m);
+    paintTotemPosts(c);
     if ((mood & 3) == 3)
         paintFireflies(c);
-    shadeHudBand(c);
+    paintHudPanels(c, m);
     return c;
 }

@@ -29,7 +29,7 @@ constexpr Glyph glyphs[] = {
     {{".....", ".....", ".....", "#####", ".....", ".....", "....."}},   // -
     {{".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},   // .
     {{"....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."}},   // /
-    {{".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},   // 0
+    {{".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},   // 0 (the big face draws its own)
     {{"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},   // 1
     {{".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},   // 2
     {{"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},   // 3
@@ -202,10 +202,45 @@ void penLine(Canvas& c, int x0, int y0, int x1, int y1, Rgb ink)
     }
 }
 
+// Glyphs the big face draws from their own design. Its 0 is a narrow oval with an open
+// counter, shifted right to stand centred: a bar or slash through the middle made
+// "00008" read as a row of eights, and at O's width it would read as O.
+struct BigGlyph {
+    char ch;
+    const char* rows[8];
+    int shift;   // pixels right of the usual place
+};
+constexpr BigGlyph bigGlyphs[] = {
+    {'0', {".##..", "#..#.", "#..#.", "#..#.", "#..#.", "#..#.", ".##.."}, 1},
+};
+
+const BigGlyph* bigOwn(int index)
+{
+    for (const BigGlyph& g : bigGlyphs)
+        if (g.ch == FONT_FIRST_CODE + index)
+            return &g;
+    return nullptr;
+}
+
+bool bigDesignInk(int index, int i, int y)
+{
+    const BigGlyph* own = bigOwn(index);
+    if (!own)
+        return designInk(index, i, y);
+    if (y < 0 || y >= 8 || i < 0 || i >= 5 || !own->rows[y])
+        return false;
+    return own->rows[y][i] == '#';
+}
+
 Canvas bigGlyphMask(int index, Rgb ink)
 {
     Canvas cell = makeCanvas(FONT_BIG, FONT_BIG, KEY_MAGENTA);
-    auto node = [](int i, int y) { return Point{BIG_INK_X + BIG_NODE_X[i], BIG_INK_Y + BIG_NODE_Y[y]}; };
+    const BigGlyph* own = bigOwn(index);
+    const int shift = own ? own->shift : 0;
+    auto node = [shift](int i, int y) {
+        return Point{BIG_INK_X + BIG_NODE_X[i] + shift, BIG_INK_Y + BIG_NODE_Y[y]};
+    };
+    auto designInk = bigDesignInk;
     for (int y = 0; y < 8; y++)
         for (int i = 0; i < 5; i++) {
             if (!designInk(index, i, y))

@@ -15,7 +15,9 @@ constexpr int HALF_W = HIPPO_W / 2;
 Canvas hippoHalf(bool nod)
 {
     Canvas c = makeCanvas(HALF_W, HIPPO_H, KEY_MAGENTA);
-    Rgb dark = pal(C_VIOLET_0), body = pal(C_VIOLET_1), lit = pal(C_SILVER);
+    // One ramp of violet, as the lion is one ramp of orange: the edge, the body and the
+    // light on her rim, so every line of her is edged in her own hue.
+    Rgb dark = pal(C_NIGHT_2), body = pal(C_VIOLET_0), lit = pal(C_VIOLET_1);
     Rgb snout = pal(C_PINK_0), snoutDark = pal(C_PINK_1);
     int hy = nod ? 4 : 0;
     // Legs and feet.
@@ -33,13 +35,22 @@ Canvas hippoHalf(bool nod)
     paintEllipse(c, 33, 76, 13, 15, snout);
     paintEllipse(c, 36, 80, 9, 10, snoutDark);
     paintEllipse(c, 34, 78, 10, 11, snout);
-    // The pointer, resting on her shoulder, and her arm.
+    // The pointer, held up in her hand: the arm bends up from her side, the fingers
+    // close round the stick and its two ends show above and below the fist.
     paintLine(c, 50, 66, 62, 22 + hy, pal(C_WOOD_1));
     paintLine(c, 51, 66, 63, 22 + hy, pal(C_WOOD_2));
     plot(c, 62, 21 + hy, pal(C_RED_0));
     plot(c, 63, 21 + hy, pal(C_RED_0));
-    paintEllipse(c, 50, 64, 6, 5, dark);
-    paintEllipse(c, 49, 63, 5, 4, body);
+    paintEllipse(c, 48, 64, 6, 5, dark);
+    paintEllipse(c, 47, 63, 5, 4, body);
+    paintEllipse(c, 51, 58, 4, 5, dark);
+    paintEllipse(c, 50, 58, 3, 4, body);
+    const int handX = 54, handY = 52;
+    paintEllipse(c, handX, handY, 4, 4, dark);
+    paintEllipse(c, handX - 1, handY - 1, 3, 3, body);
+    plot(c, handX - 2, handY - 2, lit);
+    for (int f = 0; f < 2; f++)   // the folds between the fingers, across the stick
+        paintLine(c, handX - 1, handY - 1 + 2 * f, handX + 3, handY - 1 + 2 * f, dark);
     // Head: ears, a broad crown with the eye bumps, and the big snout.
     paintEllipse(c, 13, 20 + hy, 4, 4, dark);
     paintEllipse(c, 13, 20 + hy, 2, 2, snoutDark);
@@ -55,8 +66,9 @@ Canvas hippoHalf(bool nod)
             paintLine(c, ex - 3, 24 + hy, ex - 1, 22 + hy, pal(C_INK));
             paintLine(c, ex, 22 + hy, ex + 2, 24 + hy, pal(C_INK));
         } else {
-            paintEllipse(c, ex, 23 + hy, 4, 4, pal(C_WHITE));
-            paintRect(c, ex, 22 + hy, 2, 3, pal(C_INK));
+            // Open: small dark eyes with a glint towards the light, as Tambik's.
+            paintRect(c, ex - 1, 21 + hy, 3, 4, pal(C_INK));
+            plot(c, ex - 1, 21 + hy, pal(C_WHITE));
         }
     }
     paintEllipse(c, 32, 45 + hy, 18, 10, snoutDark);

@@ -2,6 +2,8 @@
 #include "content/writers/bmp.h"
 #include "content/members.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int EMBLEM_SIZE = 64;
@@ -40,21 +42,41 @@ Canvas makerEmblemPicture()
     return c;
 }
 
+// The wordmark on a gold ribbon as wide as its letters, "GAMES" set into the ribbon in
+// the name's violet: one lockup, read as one name, rather than a line of small print.
 Canvas makerLogoPicture()
 {
     TitleStyle style = {3, pal(C_WHITE), pal(C_SILVER), pal(C_VIOLET_1), pal(C_WHITE),
                         pal(C_VIOLET_0), pal(C_NIGHT_1)};
     Canvas word = paintTitleWord("QUINCEMOON", style);
-    Canvas c = makeCanvas(word.w + 4, word.h + 9, KEY_MAGENTA);
-    pasteKeyed(c, word, 2, 0);
-    // "GAMES" in the small font's ink, spaced out under the name.
-    const char* games = "G A M E S";
-    int x = (c.w - 9 * 7) / 2;
-    for (const char* p = games; *p; p++, x += 7)
+    constexpr int RIBBON_H = 10, NOTCH = 3, LETTER = 9;
+    Canvas c = makeCanvas(word.w + 4, word.h + RIBBON_H + 2, KEY_MAGENTA);
+    // The ribbon, lit along its top and shaded along its foot, its ends cut in a notch.
+    Canvas ribbon = makeCanvas(c.w, c.h, KEY_MAGENTA);
+    const int rx0 = 4, rx1 = word.w - 2, ry = word.h + 1;
+    for (int y = 0; y < RIBBON_H; y++) {
+        int notch = NOTCH - std::abs(2 * y - (RIBBON_H - 1)) * NOTCH / (RIBBON_H - 1);
+        PalColour tone = y == 0 ? C_SUN_0 : (y >= RIBBON_H - 2 ? C_ORANGE_0 : C_SUN_1);
+        paintRect(ribbon, rx0 + notch, ry + y, rx1 - rx0 + 1 - 2 * notch, 1, pal(tone));
+    }
+    // "GAMES" in the small font's letters at their own pitch, centred, with a diamond
+    // either side.
+    const char* games = "GAMES";
+    const int textW = 5 * LETTER - 2, tx = (rx0 + rx1 + 1 - textW) / 2;
+    for (int i = 0; games[i]; i++)
         for (int gy = 0; gy < 8; gy++)
             for (int gx = 0; gx < 8; gx++)
-                if (smallGlyphInk(*p, gx, gy))
-                    plot(c, x + gx, word.h + 1 + gy, pal(C_SUN_1));
+                if (smallGlyphInk(games[i], gx, gy))
+                    plot(ribbon, tx + i * LETTER + gx - 1, ry + 1 + gy, pal(C_VIOLET_0));
+    for (int side = 0; side < 2; side++) {
+        int dx = side ? tx + textW + 6 : tx - 8, dy = ry + RIBBON_H / 2 - 1;
+        const Point diamond[] = {{dx, dy - 2}, {dx + 2, dy}, {dx, dy + 2}, {dx - 2, dy}};
+        paintPolygon(ribbon, diamond, pal(C_ORANGE_1));
+        plot(ribbon, dx, dy, pal(C_ORANGE_1));
+    }
+    outlineShape(ribbon, style.outline, false);
+    pasteKeyed(c, ribbon, 0, 0);
+    pasteKeyed(c, word, 2, 0);
     return c;
 }
 

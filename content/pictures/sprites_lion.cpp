@@ -1,6 +1,8 @@
 // Tambik the lion: one column per animation, one row per frame, 32x32 cells. The
-// frames are composed from a few grids (body, head, eyes, mouths, a paw, the "z") with
-// a table of poses, so every frame keeps the same drawing.
+// frames are composed from a few grids (bodies, head, eyes, mouths, paws, the "z") with
+// a table of poses, so every frame keeps the same drawing. Squash and stretch are
+// bodies of their own, never a rescaled frame, and every frame keeps a pixel clear of
+// the cell's edges so nothing is cut where the game draws it.
 #include "content/pictures/art.h"
 #include "content/pictures/sprite_kit.h"
 
@@ -17,41 +19,43 @@ const GridInk lionInk[] = {
     {'w', pal(C_WHITE)}, {'R', pal(C_RED_1)}, {'P', pal(C_PINK_1)}, {'p', pal(C_WOOD_2)},
 };
 
-// The head: a round mane, lit from the top left, around a sandy face and cream muzzle.
+// The head: a round mane lit from the top left, the ears set into it above a sandy
+// face, a cream muzzle with cheeks of blush; the nose and mouth are painted over it.
 const char* const head[] = {
-    "......kk.kkk.kk.......",
-    "....kkyykyyykmmkk.....",
-    "...kyymyyyyyymmMmk....",
-    "..kyyyymyyyyymmmMmk...",
-    ".kyymyyyyyyyyymmmMmk..",
-    ".kyyymyFFFFFFFmmMmmk..",
-    "kymyyFfffffffffFmmMMk.",
-    "kyyyyFfffffffffFmmMMk.",
-    "kyyyFfffffffffffFmMMMk",
-    "kyymFfffffffffffFMMMMk",
-    "kymmFffffffffffFFMMMMk",
-    "kmmmFfbfccnncffbFMMMMk",
-    "kmmmFffccccccccfFMMMk.",
-    ".kmmMFfccccccccFFMMMk.",
-    ".kmmMMFFccccccFFMMMk..",
-    "..kMMMMFFFFFFFFMMMk...",
-    "...kkMMmMMMMMmMMkk....",
-    ".....kkkMMMMMkkk......",
-    "........kkkkk.........",
+    "......kkk.kk.kkk......",
+    "....kkyyykyykmmmkk....",
+    "...kyyymyyymmmMmmmk...",
+    "..kyykkkyyymmmkkkmmk..",
+    ".kyykEEEkyymmkEEEkmmk.",
+    ".kyykEeeEkmMkEeeEkmmk.",
+    "kyymkEeeFMMMMFeeEkMmmk",
+    ".kymkFFfffFFfffFFkMmk.",
+    "kymyMFffffffffffFMmMmk",
+    "kyymFffffffffffffFMmmk",
+    "kymMFffffffffffffFMMmk",
+    "kymMFbffccccccffbFMMmk",
+    ".kmMFfccccccccccfFMMk.",
+    ".kmmMFcFccccccFcFMMMk.",
+    ".kmmMFFccccccccFFMMMk.",
+    "..kmMMFFFccccFFFMMMk..",
+    "..kMmMMFFFFFFFFMMMMk..",
+    "...kMMMmMMMMMMMMMMk...",
+    "....kkMMMMMMMMMMkk....",
+    "......kkkkkkkkkk......",
 };
-constexpr int HEAD_X = 5, HEAD_Y = 5;
+constexpr int HEAD_X = 5;   // the head's left column in the cell, in every pose
 
-// Round ears poking out of the top of the mane; the right one is the mirror image.
-const char* const ear[] = {
-    ".kkk.",
-    "kEeEk",
-    "kEeek",
-    "kEEEk",
-};
+// The nose, at the top of the muzzle, with a glint.
+const char* const nose[] = {"nbnn", ".nn."};
+constexpr int NOSE_X = 9, NOSE_Y = 11;
+
+// Bodies, each drawn for its pose rather than rescaled, so the outline stays one pixel
+// and nothing leaves the cell: the pose's head sits at headY above it.
+enum BodyKind { SIT, CROUCH, STRETCH, TUCK };
 
 // Sitting, seen from the front: cream belly, two front paws, the tail curling up on
 // the right with its dark tuft.
-const char* const body[] = {
+const char* const bodySit[] = {
     ".......kffffffffk.......",
     "......kffccccccfFk......",
     ".....kffccccccccFFk.....",
@@ -65,36 +69,99 @@ const char* const body[] = {
     "..kfcfckfcfk.kcfcfkFk...",
     "...kkkkkkkk...kkkkkkk...",
 };
+// Crouching to leap: the belly low and wide, the hind paws splayed either side of the
+// front ones, the tail down.
+const char* const bodyCrouch[] = {
+    "........kffffffffk........",
+    "......kkffccccccfFkk......",
+    "....kkffccccccccccFFkk....",
+    "...kffFccccccccccccFFFk.kk",
+    "..kffFFkccccccccccFkFFFkMk",
+    ".kfffFkfffkcccckfffkFFFFk.",
+    ".kfcfckfcfckkkkfcfckFcfck.",
+    "..kkkk.kkkk....kkkk.kkkk..",
+};
+// Springing up on the hind legs: a long belly, the tail flung out behind.
+const char* const bodyStretch[] = {
+    ".......kffffffffk.......",
+    "......kffccccccfFk......",
+    "......kfccccccccFk......",
+    "......kfccccccccFk...kk.",
+    "......kfccccccccFk..kmk.",
+    "......kffccccccFFk..kMk.",
+    ".......kfccccccFk..kFk..",
+    ".......kffccccFFk.kFk...",
+    "........kfFFFFFkkkFk....",
+    "........kffk.kFFkkk.....",
+    "........kffk..kFFk......",
+    "........kffk..kFFk......",
+    "........kcfck.kcfck.....",
+    ".........kkk...kkk......",
+};
+// In the air: the legs tucked up under the belly.
+const char* const bodyTuck[] = {
+    "......kffffffffk......",
+    ".....kffccccccfFk.....",
+    "....kffccccccccFFk....",
+    "....kfccccccccccFk.kk.",
+    "....kffccccccccFFkkmk.",
+    ".....kfFFccccFFFkkFMk.",
+    "....kcffkFFFFkffckFk..",
+    "....kcfck....kcfck....",
+    ".....kkk......kkk.....",
+};
+
+struct BodyArt {
+    std::span<const char* const> rows;
+    int x, y;      // the body's top left in the cell
+    int headY;     // the head's top row
+    int tailX;     // where the flicked tuft goes, -1 for no tail to flick
+};
+const BodyArt bodies[] = {
+    // rows         x  y   headY tailX
+    {bodySit,       4, 19, 4,    24},
+    {bodyCrouch,    3, 23, 7,    -1},
+    {bodyStretch,   4, 17, 1,    -1},
+    {bodyTuck,      5, 16, 1,    -1},
+};
+static_assert(std::size(bodies) == TUCK + 1);
+
 const char* const tailUp[] = {   // the tuft flicked up: replaces the tail tip
     "..kk",
     ".kmk",
     ".kMk",
     "kkFk",
 };
-constexpr int BODY_X = 4, BODY_Y = 20;
 
-// Eyes: 3x3 at the left eye; the right eye is the mirror image.
+// Eyes, each in a 4x3 box (the left one at EYE_L_X, the right at EYE_R_X), with the
+// glint on the side of the light in both.
 enum Eyes { OPEN, HALF, SHUT, HAPPY, DROWSY, LOOK };
-const char* const eyeArt[][3] = {
-    {".wI", ".II", ".II"},   // open, glint towards the light
-    {".FF", ".wI", ".II"},   // half shut
-    {"...", ".II", "..."},   // shut
-    {".I.", "I.I", "..."},   // happy arcs
-    {"...", "...", "III"},   // drowsy, lids down
-    {"wI.", "II.", "II."},   // looking to the left, towards the board
+struct EyePair {
+    const char* left[3];
+    const char* right[3];
 };
-constexpr int EYE_L_X = 6, EYE_R_X = 13, EYE_Y = 7;
+const EyePair eyeArt[] = {
+    {{".wI.", ".II.", ".II."}, {".wI.", ".II.", ".II."}},   // open
+    {{"....", ".kk.", ".wI."}, {"....", ".kk.", ".wI."}},   // half shut
+    {{"....", "....", "kkk."}, {"....", "....", ".kkk"}},   // shut
+    {{".kk.", "k..k", "...."}, {".kk.", "k..k", "...."}},   // happy arcs
+    {{"....", "kkk.", "...."}, {"....", ".kkk", "...."}},   // drowsy, lids down
+    {{"wI..", "II..", "II.."}, {"wI..", "II..", "II.."}},   // looking left, at the board
+};
+static_assert(std::size(eyeArt) == LOOK + 1);
+constexpr int EYE_L_X = 5, EYE_R_X = 13, EYE_Y = 8;
 
+// Under the nose: the mouth, 6 wide.
 enum Mouth { SMILE, OPEN_WIDE, SMALL_O, NO_MOUTH };
 const char* const mouthArt[][3] = {
-    {"n..n", ".nn.", "...."},
-    {"nRRn", ".RP.", ".nn."},
-    {".nn.", ".nn.", "...."},
-    {"....", "....", "...."},
+    {"n.nn.n", ".n..n.", "......"},
+    {"nRRRRn", ".nRPn.", "..nn.."},
+    {"..nn..", ".nRRn.", "..nn.."},
+    {"..nn..", "......", "......"},
 };
-constexpr int MOUTH_X = 9, MOUTH_Y = 12;
+constexpr int MOUTH_X = 8, MOUTH_Y = 13;
 
-enum Arm { NO_ARM, ARM_UP, ARM_OUT };
+enum Arm { NO_ARM, ARM_UP, ARM_OUT, ARMS_HIGH };
 const char* const armUp[] = {
     ".kkk..",
     "kcfck.",
@@ -116,13 +183,13 @@ enum Zee { NO_Z, Z_SMALL, Z_BIG };
 const char* const zSmall[] = {"zzzz", "..z.", ".z..", "zzzz"};
 const char* const zBig[] = {"zzzzz", "...z.", "..z..", ".z...", "zzzzz"};
 
-// One frame: where the parts sit and how the whole is squashed.
+// One frame: which body, where the head sits on it, the face, the arms.
 struct Pose {
-    int rise;          // pixels lifted off the ground
+    BodyKind body;
+    int dy;            // the whole figure moved down (in the air, off its lowest place)
     int headDrop;      // head lowered against the body
     Eyes eyes;
     Mouth mouth;
-    int sx16, sy16;    // squash and stretch, 16 = none
     Arm arm;
     Zee z;
     bool tailFlick;
@@ -132,50 +199,50 @@ struct Pose {
 constexpr int LION_FRAMES[7] = {3, 4, 6, 7, 3, 6, 3};
 const Pose poses[7][7] = {
     {   // 0: waking up, three blinks into the day
-        {0, 1, DROWSY, SMALL_O, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, HALF, SMILE, 16, 17, NO_ARM, NO_Z, false},
-        {0, 0, OPEN, SMILE, 15, 17, NO_ARM, NO_Z, true},
+        {SIT, 0, 1, DROWSY, SMALL_O, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMILE, NO_ARM, NO_Z, true},
     },
     {   // 1: a short blink
-        {0, 0, HALF, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, SHUT, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, HALF, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, OPEN, SMILE, 16, 16, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, SHUT, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMILE, NO_ARM, NO_Z, false},
     },
     {   // 2: a long, slow blink with a nod
-        {0, 0, HALF, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, SHUT, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 1, SHUT, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 1, SHUT, SMILE, 16, 16, NO_ARM, NO_Z, true},
-        {0, 0, HALF, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 0, OPEN, SMILE, 16, 16, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, SHUT, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 1, SHUT, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 1, SHUT, SMILE, NO_ARM, NO_Z, true},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMILE, NO_ARM, NO_Z, false},
     },
-    {   // 3: the happy jump, crouch - stretch - air - land
-        {0, 1, HAPPY, SMILE, 19, 13, NO_ARM, NO_Z, false},
-        {2, 0, HAPPY, OPEN_WIDE, 13, 19, NO_ARM, NO_Z, true},
-        {6, 0, HAPPY, OPEN_WIDE, 15, 17, NO_ARM, NO_Z, true},
-        {8, 0, HAPPY, OPEN_WIDE, 16, 16, NO_ARM, NO_Z, true},
-        {6, 0, OPEN, OPEN_WIDE, 15, 17, NO_ARM, NO_Z, false},
-        {1, 0, OPEN, SMILE, 14, 18, NO_ARM, NO_Z, false},
-        {0, 1, HAPPY, SMILE, 19, 13, NO_ARM, NO_Z, false},
+    {   // 3: the happy jump, crouch - spring - air - peak - fall - land - crouch
+        {CROUCH, 0, 0, HAPPY, SMILE, NO_ARM, NO_Z, false},
+        {STRETCH, 0, 0, HAPPY, OPEN_WIDE, ARMS_HIGH, NO_Z, false},
+        {TUCK, 2, 0, HAPPY, OPEN_WIDE, ARMS_HIGH, NO_Z, false},
+        {TUCK, 0, 0, HAPPY, OPEN_WIDE, ARMS_HIGH, NO_Z, false},
+        {TUCK, 3, 0, OPEN, OPEN_WIDE, NO_ARM, NO_Z, false},
+        {STRETCH, 0, 1, OPEN, SMILE, NO_ARM, NO_Z, false},
+        {CROUCH, 0, 0, HAPPY, SMILE, NO_ARM, NO_Z, false},
     },
     {   // 4: idle, breathing
-        {0, 0, OPEN, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, -1, OPEN, SMILE, 16, 17, NO_ARM, NO_Z, false},
-        {0, 0, OPEN, SMILE, 16, 16, NO_ARM, NO_Z, true},
+        {SIT, 0, 0, OPEN, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, -1, OPEN, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMILE, NO_ARM, NO_Z, true},
     },
     {   // 5: dozing off, then frames 4 and 5 breathe in a loop as a "z" drifts up
-        {0, 0, HALF, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 1, DROWSY, SMILE, 16, 16, NO_ARM, NO_Z, false},
-        {0, 2, DROWSY, SMALL_O, 16, 15, NO_ARM, NO_Z, false},
-        {0, 2, DROWSY, SMALL_O, 16, 15, NO_ARM, Z_SMALL, false},
-        {0, 2, DROWSY, SMALL_O, 16, 15, NO_ARM, Z_SMALL, false},
-        {0, 1, DROWSY, NO_MOUTH, 16, 16, NO_ARM, Z_BIG, false},
+        {SIT, 0, 0, HALF, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 1, DROWSY, SMILE, NO_ARM, NO_Z, false},
+        {SIT, 0, 2, DROWSY, SMALL_O, NO_ARM, NO_Z, false},
+        {SIT, 0, 2, DROWSY, SMALL_O, NO_ARM, Z_SMALL, false},
+        {SIT, 0, 2, DROWSY, SMALL_O, NO_ARM, Z_SMALL, false},
+        {SIT, 0, 1, DROWSY, NO_MOUTH, NO_ARM, Z_BIG, false},
     },
     {   // 6: reaching for the pick, towards the board on the left
-        {0, 0, OPEN, SMALL_O, 16, 16, ARM_UP, NO_Z, false},
-        {0, 0, LOOK, SMALL_O, 16, 16, ARM_OUT, NO_Z, false},
-        {0, 0, OPEN, SMILE, 16, 16, ARM_UP, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMALL_O, ARM_UP, NO_Z, false},
+        {SIT, 0, 0, LOOK, SMALL_O, ARM_OUT, NO_Z, false},
+        {SIT, 0, 0, OPEN, SMILE, ARM_UP, NO_Z, false},
     },
 };
 static_assert(std::size(poses) == 7);
@@ -190,7 +257,7 @@ void paintZ(Canvas& c, Zee z, int frame)
     if (z == Z_SMALL)
         paintGrid(zc, 23 + frame % 2, 6 - frame % 2, zSmall, ink);
     else
-        paintGrid(zc, 26, 1, zBig, ink);
+        paintGrid(zc, 25, 2, zBig, ink);
     outlineShape(zc, pal(C_NIGHT_1), false);
     pasteKeyed(c, zc, 0, 0);
 }
@@ -198,26 +265,26 @@ void paintZ(Canvas& c, Zee z, int frame)
 Canvas lionFrame(const Pose& p, int frame)
 {
     Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    paintGrid(c, BODY_X, BODY_Y, body, lionInk);
-    if (p.tailFlick)
-        paintGrid(c, BODY_X + 20, BODY_Y + 1, tailUp, lionInk);
-    int hy = HEAD_Y + p.headDrop;
-    paintGrid(c, HEAD_X + 1, hy - 2, ear, lionInk);
-    paintGrid(c, HEAD_X + 16, hy - 2, ear, lionInk, true);
-    paintGrid(c, HEAD_X, hy, head, lionInk);
-    const char* const* eye = eyeArt[p.eyes];
-    std::span<const char* const> eyeRows(eye, 3);
-    paintGrid(c, HEAD_X + EYE_L_X, hy + EYE_Y, eyeRows, lionInk);
-    paintGrid(c, HEAD_X + EYE_R_X, hy + EYE_Y, eyeRows, lionInk, true);
-    paintGrid(c, HEAD_X + MOUTH_X, hy + MOUTH_Y, std::span<const char* const>(mouthArt[p.mouth], 3), lionInk);
+    const BodyArt& b = bodies[p.body];
+    paintGrid(c, b.x, b.y + p.dy, b.rows, lionInk);
+    if (p.tailFlick && b.tailX >= 0)
+        paintGrid(c, b.x + b.tailX - 4, b.y + p.dy + 1, tailUp, lionInk);
+    int hx = HEAD_X, hy = b.headY + p.dy + p.headDrop;
+    paintGrid(c, hx, hy, head, lionInk);
+    const EyePair& e = eyeArt[p.eyes];
+    paintGrid(c, hx + EYE_L_X, hy + EYE_Y, std::span<const char* const>(e.left, 3), lionInk);
+    paintGrid(c, hx + EYE_R_X, hy + EYE_Y, std::span<const char* const>(e.right, 3), lionInk);
+    paintGrid(c, hx + NOSE_X, hy + NOSE_Y, nose, lionInk);
+    paintGrid(c, hx + MOUTH_X, hy + MOUTH_Y, std::span<const char* const>(mouthArt[p.mouth], 3), lionInk);
     if (p.arm == ARM_UP)
         paintGrid(c, 3, 17, armUp, lionInk);
     else if (p.arm == ARM_OUT)
-        paintGrid(c, 0, 21, armOut, lionInk);
-    if (p.sx16 != 16 || p.sy16 != 16)
-        c = squashSprite(c, p.sx16, p.sy16);
-    if (p.rise)
-        c = shiftSprite(c, 0, -p.rise);
+        paintGrid(c, 1, 21, armOut, lionInk);
+    else if (p.arm == ARMS_HIGH) {
+        // Both paws thrown up beside the mane.
+        paintGrid(c, 2, hy + 4, armUp, lionInk);
+        paintGrid(c, CELL - 2 - 6, hy + 4, armUp, lionInk, true);
+    }
     paintZ(c, p.z, frame);
     return c;
 }

@@ -395,52 +395,61 @@ const GridInk butterflyInk[] = {
 };
 
 // ---- Totem ------------------------------------------------------------------------
-// A carved stone pillar standing behind the lion; it fills its cell, so it looks the
-// same on every background. Its face wakes in five ways.
+// A carved stone pole on a plinth sunk into the ground between the boards. Its cell is
+// drawn without a key, so beside the pole it carries the board frames it covers: the
+// backgrounds paint those posts alike in every mood (TOTEM_POST_W wide each side, above
+// the plinth). The pole's top rows stand behind the lion; its face wakes in five ways.
 
 enum TotemPart { EYES_LOOK, MOUTH_TALK, EYES_GLOW, TONGUE_WAG, BROWS_BLINK };
+constexpr int POLE_X0 = TOTEM_POST_W, POLE_X1 = TOTEM_W - 1 - TOTEM_POST_W;   // its outline
+constexpr int FACE_DY = -6;   // the face carved higher than the pole's middle, clear of the plinth
 
+// The figure alone, on a keyed canvas.
 void totemPillar(Canvas& c)
 {
-    // Stone with a lit left face and a shaded right face, a carved band, moss and a base.
-    for (int y = 0; y < 48; y++)
-        for (int x = 0; x < 32; x++) {
-            PalColour tone = x < 3 ? C_SILVER : (x < 24 ? C_GREY : C_SHADOW);
-            if (x == 0 || x == 31)
-                tone = C_INK;
+    // Stone with a lit left face and a shaded right face, a fine grain of speckles.
+    for (int y = 0; y < TOTEM_PLINTH_Y; y++)
+        for (int x = POLE_X0 + 1; x < POLE_X1; x++) {
+            int i = x - POLE_X0;
+            PalColour tone = i < 4 ? C_SILVER : (i < 21 ? C_GREY : C_SHADOW);
             Rgb p = pal(tone);
-            // A fine speckle of grain, seeded so it never changes.
             if (tone == C_GREY && hashNoise(77, uint32_t(y * 32 + x)) % 11 == 0)
                 p = pal(C_SILVER);
             if (tone == C_GREY && hashNoise(78, uint32_t(y * 32 + x)) % 13 == 0)
                 p = pal(C_SHADOW);
             plot(c, x, y, p);
         }
-    paintRect(c, 0, 0, 32, 1, pal(C_INK));
-    paintRect(c, 1, 1, 30, 1, pal(C_SILVER));
-    // A carved headband with a sun sign.
-    paintRect(c, 1, 8, 30, 1, pal(C_SHADOW));
-    paintRect(c, 1, 9, 30, 4, pal(C_WOOD_2));
-    paintRect(c, 1, 9, 30, 1, pal(C_WOOD_3));
-    paintRect(c, 1, 12, 30, 1, pal(C_WOOD_1));
-    for (int x = 3; x < 30; x += 4) {
-        plot(c, x, 10, pal(C_RED_0));
-        plot(c, x + 1, 11, pal(C_SUN_1));
+    paintRect(c, POLE_X0, 0, 1, TOTEM_PLINTH_Y, pal(C_INK));
+    paintRect(c, POLE_X1, 0, 1, TOTEM_PLINTH_Y, pal(C_INK));
+    paintRect(c, POLE_X0, 0, POLE_X1 - POLE_X0 + 1, 1, pal(C_INK));
+    paintRect(c, POLE_X0 + 1, 1, POLE_X1 - POLE_X0 - 1, 1, pal(C_SILVER));
+    // A carved headband with a sun sign, behind the lion when he sits in front.
+    const int band = 3;
+    paintRect(c, POLE_X0 + 1, band - 1, POLE_X1 - POLE_X0 - 1, 1, pal(C_SHADOW));
+    paintRect(c, POLE_X0 + 1, band, POLE_X1 - POLE_X0 - 1, 4, pal(C_WOOD_2));
+    paintRect(c, POLE_X0 + 1, band, POLE_X1 - POLE_X0 - 1, 1, pal(C_WOOD_3));
+    paintRect(c, POLE_X0 + 1, band + 3, POLE_X1 - POLE_X0 - 1, 1, pal(C_WOOD_1));
+    for (int x = POLE_X0 + 2; x < POLE_X1 - 1; x += 4) {
+        plot(c, x, band + 1, pal(C_RED_0));
+        plot(c, x + 1, band + 2, pal(C_SUN_1));
     }
-    paintRect(c, 1, 13, 30, 1, pal(C_SHADOW));
-    // Moss hanging over the top.
-    for (int x = 1; x < 31; x++) {
-        int len = int(hashNoise(91, uint32_t(x)) % 4);
-        for (int y = 1; y <= 1 + len; y++)
-            plot(c, x, y, pal(y == 1 + len ? C_LEAF_2 : C_LEAF_3));
-    }
-    // The base sinks into dark earth with grass at its foot.
-    paintRect(c, 0, 42, 32, 6, pal(C_WOOD_0));
-    paintRect(c, 0, 42, 32, 1, pal(C_WOOD_1));
-    for (int x = 0; x < 32; x++) {
-        int blade = int(hashNoise(92, uint32_t(x)) % 5);
+    paintRect(c, POLE_X0 + 1, band + 4, POLE_X1 - POLE_X0 - 1, 1, pal(C_SHADOW));
+    // The plinth: a wider block of dark stone sunk into the earth, its lit lip on the
+    // ground line, grass growing up in front of its foot.
+    paintRect(c, 0, TOTEM_PLINTH_Y, TOTEM_W, TOTEM_H - TOTEM_PLINTH_Y, pal(C_SHADOW));
+    paintRect(c, 0, TOTEM_PLINTH_Y, TOTEM_W, 1, pal(C_INK));
+    paintRect(c, 1, TOTEM_PLINTH_Y + 1, TOTEM_W - 2, 1, pal(C_SILVER));
+    paintRect(c, 1, TOTEM_PLINTH_Y + 2, TOTEM_W - 2, 2, pal(C_GREY));
+    paintRect(c, 0, TOTEM_PLINTH_Y + 1, 1, TOTEM_H - TOTEM_PLINTH_Y - 1, pal(C_INK));
+    paintRect(c, TOTEM_W - 1, TOTEM_PLINTH_Y + 1, 1, TOTEM_H - TOTEM_PLINTH_Y - 1, pal(C_INK));
+    for (int x = 3; x < TOTEM_W - 3; x += 7)
+        paintRect(c, x, TOTEM_PLINTH_Y + 5, 1, 4, pal(C_INK));   // joints between the blocks
+    paintRect(c, 0, TOTEM_H - 5, TOTEM_W, 5, pal(C_WOOD_0));
+    paintRect(c, 0, TOTEM_H - 5, TOTEM_W, 1, pal(C_WOOD_1));
+    for (int x = 0; x < TOTEM_W; x++) {
+        int blade = int(hashNoise(92, uint32_t(x)) % 6);
         for (int k = 0; k < blade; k++)
-            plot(c, x, 44 - k, pal(k == blade - 1 ? C_LEAF_4 : C_LEAF_3));
+            plot(c, x, TOTEM_H - 3 - k, pal(k == blade - 1 ? C_LEAF_4 : C_LEAF_3));
     }
 }
 
@@ -449,14 +458,14 @@ void totemFace(Canvas& c, TotemPart part, int frame)
     Rgb carve = pal(C_SHADOW), deep = pal(C_INK), lit = pal(C_SILVER);
     // Brows.
     int browDrop = part == BROWS_BLINK ? frame : 0;
-    paintRect(c, 4, 16 + browDrop, 10, 2, carve);
-    paintRect(c, 18, 16 + browDrop, 10, 2, carve);
-    paintRect(c, 4, 18 + browDrop, 10, 1, lit);
-    paintRect(c, 18, 18 + browDrop, 10, 1, lit);
+    paintRect(c, 4, 16 + FACE_DY + browDrop, 10, 2, carve);
+    paintRect(c, 18, 16 + FACE_DY + browDrop, 10, 2, carve);
+    paintRect(c, 4, 18 + FACE_DY + browDrop, 10, 1, lit);
+    paintRect(c, 18, 18 + FACE_DY + browDrop, 10, 1, lit);
     // Eye sockets and pupils.
     for (int side = 0; side < 2; side++) {
         int ex = side ? 19 : 5;
-        paintRect(c, ex, 20, 8, 6, deep);
+        paintRect(c, ex, 20 + FACE_DY, 8, 6, deep);
         Rgb white = pal(C_CREAM), pupil = pal(C_WOOD_0);
         if (part == EYES_GLOW) {
             const PalColour glow[3] = {C_SUN_1, C_SUN_0, C_WHITE};
@@ -465,50 +474,49 @@ void totemFace(Canvas& c, TotemPart part, int frame)
         }
         int open = part == BROWS_BLINK ? 3 - frame : 3;   // rows of eye showing
         if (open > 0)
-            paintRect(c, ex + 1, 21 + (3 - open), 6, open + 1, white);
+            paintRect(c, ex + 1, 21 + FACE_DY + (3 - open), 6, open + 1, white);
         int look = part == EYES_LOOK ? frame - 1 : 0;
         if (open > 1)
-            paintRect(c, ex + 3 + look, 22, 2, 3, pupil);
+            paintRect(c, ex + 3 + look, 22 + FACE_DY, 2, 3, pupil);
     }
     // Nose ridge.
-    paintRect(c, 15, 19, 2, 9, lit);
-    paintRect(c, 17, 19, 1, 9, carve);
-    paintRect(c, 13, 27, 6, 1, carve);
+    paintRect(c, 15, 19 + FACE_DY, 2, 9, lit);
+    paintRect(c, 17, 19 + FACE_DY, 1, 9, carve);
+    paintRect(c, 13, 27 + FACE_DY, 6, 1, carve);
     // Mouth: a long carved grin with teeth.
     int open = part == MOUTH_TALK ? frame : (part == TONGUE_WAG ? 2 : 0);
-    paintRect(c, 6, 31, 20, 2 + 2 * open, deep);
+    paintRect(c, 6, 31 + FACE_DY, 20, 2 + 2 * open, deep);
     for (int x = 8; x < 25; x += 3)
-        paintRect(c, x, 31, 2, 1, pal(C_CREAM));
+        paintRect(c, x, 31 + FACE_DY, 2, 1, pal(C_CREAM));
     if (open > 0)
         for (int x = 9; x < 24; x += 3)
-            paintRect(c, x, 32 + 2 * open, 2, 1, pal(C_CREAM));
-    paintRect(c, 5, 30, 22, 1, carve);
-    paintRect(c, 5, 33 + 2 * open, 22, 1, lit);
+            paintRect(c, x, 32 + FACE_DY + 2 * open, 2, 1, pal(C_CREAM));
+    paintRect(c, 5, 30 + FACE_DY, 22, 1, carve);
+    paintRect(c, 5, 33 + FACE_DY + 2 * open, 22, 1, lit);
     if (part == TONGUE_WAG) {
         int tx = 12 + (frame - 1) * 3;
-        paintRect(c, tx, 33, 8, 3, pal(C_PINK_1));
-        paintRect(c, tx + 1, 36, 6, 2, pal(C_PINK_1));
-        paintRect(c, tx + 1, 33, 2, 1, pal(C_PINK_0));
-        paintRect(c, tx + 2, 38, 4, 1, pal(C_RED_1));
+        paintRect(c, tx, 33 + FACE_DY, 8, 3, pal(C_PINK_1));
+        paintRect(c, tx + 1, 36 + FACE_DY, 6, 2, pal(C_PINK_1));
+        paintRect(c, tx + 1, 33 + FACE_DY, 2, 1, pal(C_PINK_0));
+        paintRect(c, tx + 2, 38 + FACE_DY, 4, 1, pal(C_RED_1));
     }
 }
 
 // ---- Sun --------------------------------------------------------------------------
-// The morning sun rises over the far hills in the gap between the two halves of the
+// The morning sun rises over the far hills in the gap between the two panels of the
 // HUD: its centre inside the 64x64 cell (at 192, 0 on screen), its disc and its rays.
-// The score's shaded panel begins SUN_PANEL_X into the cell and stands in front of it.
-constexpr int SUN_X = 12, SUN_Y = 15, SUN_R = 9, SUN_RAY_SHORT = 13, SUN_RAY_LONG = 15;
-constexpr int SUN_PANEL_X = 20;
+// The score's panel frame begins 20 pixels into the cell: the whole disc, outline and
+// all, stays left of it, and only rays pass behind the panel.
+constexpr int SUN_X = 10, SUN_Y = 14, SUN_R = 7, SUN_RAY_SHORT = 11, SUN_RAY_LONG = 13;
 
-// Sky of the morning background: the sun shows only over these, so hills, clouds and
-// the bough stay in front of it. Left of the score's panel the sky in the panel's
-// dithered rim (shaded down to the deep blues) counts too, so the whole disc shows.
-bool isMorningSky(Rgb p, int x)
+// Sky of the morning background: the sun shows only over these, so hills, clouds, the
+// bough and the score's panel stay in front of it.
+bool isMorningSky(Rgb p)
 {
     for (PalColour c : {C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM})
         if (p == pal(c))
             return true;
-    return x < SUN_PANEL_X && (p == pal(C_WATER_0) || p == pal(C_WATER_1));
+    return false;
 }
 
 // How far a ray from the centre along (ca, sa) may reach and still end, outline and
@@ -642,11 +650,15 @@ Canvas butterflyStripPicture()
 Canvas totemStripPicture()
 {
     Canvas strip = makeCanvas(TOTEM_ANIMS * TOTEM_W, TOTEM_FRAMES * TOTEM_H, KEY_MAGENTA);
+    // Every background is alike where the figure leaves its cell open.
+    const Canvas backdrop = cropCanvas(backgroundPicture(0), TOTEM_SCREEN_X, TOTEM_SCREEN_Y, TOTEM_W, TOTEM_H);
     for (int a = 0; a < TOTEM_ANIMS; a++)
         for (int f = 0; f < TOTEM_FRAMES; f++) {
-            Canvas cell = makeCanvas(TOTEM_W, TOTEM_H, pal(C_GREY));
-            totemPillar(cell);
-            totemFace(cell, TotemPart(a), f);
+            Canvas figure = makeCanvas(TOTEM_W, TOTEM_H, KEY_MAGENTA);
+            totemPillar(figure);
+            totemFace(figure, TotemPart(a), f);
+            Canvas cell = backdrop;
+            pasteKeyed(cell, figure, 0, 0);
             putCell(strip, TOTEM_ANIMS, TOTEM_W, TOTEM_H, f * TOTEM_ANIMS + a, cell);
         }
     return strip;
@@ -661,7 +673,7 @@ Canvas sunStripPicture()
         Canvas sun = sunSprite(f);
         for (int y = 0; y < SUN_CELL; y++)
             for (int x = 0; x < SUN_CELL; x++)
-                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y), x))
+                if (isInk(sun, x, y) && isMorningSky(pixelAt(sky, x, y)))
                     plot(cell, x, y, pixelAt(sun, x, y));
         pasteKeyed(strip, cell, f * SUN_CELL, 0);
     }

@@ -321,23 +321,32 @@ Canvas paintTitleWord(const char* word, const TitleStyle& style)
 Canvas logoPicture()
 {
     Canvas c = makeCanvas(240, 72, KEY_MAGENTA);
-    // Leaves behind the name, as if it hung in the canopy.
-    paintSpray(c, 28, 46, 185, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
-    paintSpray(c, 212, 46, 265, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
-    // A ripe orange over the middle of the name: the zest in it.
-    paintSpray(c, 120, 11, 205, 40, 4, 14, 8, pal(C_LEAF_4), pal(C_LEAF_3));
-    paintDisc(c, 120, 19, 9, pal(C_ORANGE_1));
-    paintDisc(c, 119, 18, 8, pal(C_ORANGE_0));
-    paintDisc(c, 117, 16, 4, pal(C_SUN_1));
-    plot(c, 116, 14, pal(C_SUN_0));
-    plot(c, 115, 15, pal(C_SUN_0));
-    for (Point d : {Point{122, 21}, Point{124, 17}, Point{119, 23}, Point{114, 20}})
-        plot(c, d.x, d.y, pal(C_ORANGE_1));
-    outlineDarker(c);
     TitleStyle style = {4, pal(C_SUN_0), pal(C_SUN_1), pal(C_ORANGE_0), pal(C_WHITE),
                         pal(C_WOOD_0), pal(C_LEAF_0)};
     Canvas word = paintTitleWord("ZESTREL", style);
-    pasteKeyed(c, word, (c.w - word.w) / 2, 28);
+    // The name on the left and Tambik on the right, sitting against its last letter and
+    // waving: the mascot belongs to the name. He is drawn at twice the sprite's size
+    // (its diagonals smoothed, as the letters' are), in a dark edge like theirs.
+    const int wordX = 2, wordY = 28, mid = wordX + word.w / 2;
+    // Leaves behind the name, as if it hung in the canopy.
+    paintSpray(c, 20, 46, 185, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
+    paintSpray(c, 222, 30, 300, 26, 4, 26, 10, pal(C_LEAF_3), pal(C_LEAF_2));
+    // A ripe orange over the middle of the name: the zest in it.
+    paintSpray(c, mid, 11, 205, 40, 4, 14, 8, pal(C_LEAF_4), pal(C_LEAF_3));
+    paintDisc(c, mid, 19, 9, pal(C_ORANGE_1));
+    paintDisc(c, mid - 1, 18, 8, pal(C_ORANGE_0));
+    paintDisc(c, mid - 3, 16, 4, pal(C_SUN_1));
+    plot(c, mid - 4, 14, pal(C_SUN_0));
+    plot(c, mid - 5, 15, pal(C_SUN_0));
+    for (Point d : {Point{2, 21}, Point{4, 17}, Point{-1, 23}, Point{-6, 20}})
+        plot(c, mid + d.x, d.y, pal(C_ORANGE_1));
+    outlineDarker(c);
+    pasteKeyed(c, word, wordX, wordY);
+    Canvas lion = scaleSmooth(lionPosePicture(6, 0), 2, 1);
+    Canvas edged = makeCanvas(lion.w, lion.h, KEY_MAGENTA);
+    pasteKeyed(edged, lion, 0, 0);
+    outlineShape(edged, style.outline, false);
+    pasteKeyed(c, edged, c.w - lion.w + 2, c.h - lion.h + 1);
     return c;
 }
 

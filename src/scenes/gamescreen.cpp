@@ -232,8 +232,7 @@ void drawScreen(int level, int showCursor, int livesLeft, int moves)
 
 int hudRowY()
 {
-    int digitsH = fontbig && fontbig[0] ? fontbig[0]->h : 16;
-    return std::max(timebar->h + 8, SCORE_Y + digitsH + 1);
+    return timebar->h + 8;
 }
 
 void drawLoop(SDL_Surface* picture, int offset)

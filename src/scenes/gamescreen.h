@@ -24,9 +24,8 @@ extern const int morphFrames[40];
 // One whole frame of the game screen into screen. level picks the background (-1 is the
 // test level); showCursor 0 hides the cursor under overlays.
 void drawScreen(int level, int showCursor, int lives, int movesUsed);
-// y of the row of MOVE, the lives and SCORE: under the time bar, as the bar's height
-// decides, but never higher than just under the score's big digits, which a slim bar
-// would otherwise put SCORE across.
+// y of the row of MOVE, the lives and SCORE: the time bar's height + 8. The bar's picture
+// is made tall enough (with transparent rows) for that row to clear the score's digits.
 int hudRowY();
 // Fills the width of screen with copies of picture from y 0, shifted left by offset.
 void drawLoop(SDL_Surface* picture, int offset);

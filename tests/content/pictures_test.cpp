@@ -38,7 +38,7 @@ constexpr Expected expected[] = {
     {"font",       128,  48, true },
     {"fontbig",    256,  96, true },
     {"logo",       240,  72, true },
-    {"timebar",    176,  16, true },
+    {"timebar",    176,  24, true },
     {"timebar2",   152,   3, false},
     {"gameover",     0,   0, true },
     {"kitty",       16,  13, true },
@@ -110,6 +110,34 @@ int luminance(Rgb c)
 
 class Pictures : public ::testing::TestWithParam<Expected> {};
 
+// CIE L* of a colour, and of the colour a deuteranope sees (the simulation of Machado,
+// Oliveira and Fernandes, 2009, at full severity, applied to linear RGB).
+double linear(double v)
+{
+    v /= 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double lightnessOfLinear(double r, double g, double b)
+{
+    double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    double f = y > 216.0 / 24389.0 ? std::cbrt(y) : (24389.0 / 27.0 * y + 16.0) / 116.0;
+    return 116.0 * f - 16.0;
+}
+
+double lightness(Rgb p) { return lightnessOfLinear(linear(p.r), linear(p.g), linear(p.b)); }
+
+double deuteranopeLightness(Rgb p)
+{
+    const double m[3][3] = {{0.367322, 0.860646, -0.227968},
+                            {0.280085, 0.672501, 0.047413},
+                            {-0.011820, 0.042940, 0.968881}};
+    double in[3] = {linear(p.r), linear(p.g), linear(p.b)}, out[3];
+    for (int i = 0; i < 3; i++)
+        out[i] = std::clamp(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2], 0.0, 1.0);
+    return lightnessOfLinear(out[0], out[1], out[2]);
+}
+
 }  // namespace
 
 TEST_P(Pictures, DecodesAtItsSizeAndNeverRoundsToTheKey)
@@ -178,10 +206,10 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     const Canvas& fill = picture("timebar2");
     EXPECT_LE(12 + fill.w, bar.w) << "the filling (drawn at 20, 20) leaves the frame at 8, 8";
     EXPECT_LE(12 + fill.h, bar.h);
-    // The row of MOVE, the lives and SCORE: under the bar, and under the score digits
-    // (y 15..30) whatever the bar's height.
-    const int row = std::max(bar.h + 8, 15 + 16 + 1);
-    EXPECT_GE(row, 8 + bar.h) << "MOVE and LIVES would run into the time bar";
+    // The row of MOVE, the lives and SCORE is the bar's height + 8: it must fall under
+    // the score's big digits (y 15..30), so the bar's picture is tall enough for that.
+    const int row = bar.h + 8;
+    EXPECT_GE(row, 15 + 16 + 1) << "SCORE would run across the score's digits";
     EXPECT_LE(row + 8, 64) << "MOVE and LIVES would run into the boards";
     // MOVE 00/00 ends at x 88; the icon, the lives digit and LIVES follow to x bar.w + 8.
     EXPECT_GE(bar.w - 24 - 40, 88);
@@ -383,7 +411,7 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
 {
     const Canvas& bar = picture("timebar");
     ASSERT_GT(bar.w, 0);
-    const int row = std::max(bar.h + 8, 15 + 16 + 1), tw = bar.w;   // under the bar and the score
+    const int row = bar.h + 8, tw = bar.w;   // under the bar
     const Rgb cream = pal(C_CREAM), orange = pal(C_ORANGE_0);
     struct HudText {
         const char* what;
@@ -418,5 +446,37 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
             for (int x = 0; x < SUN_CELL; x++)
                 plot(bg, SUN_SCREEN_X + x, y, pixelAt(sun, f * SUN_CELL + x, y));
         check(bg, "ingamebkg1 + sun " + std::to_string(f));
+    }
+}
+
+// The time bar's filling shows from its left end, so the last seconds are its leftmost
+// pixels: they must read as "nearly out" by lightness alone, for players who cannot
+// tell its red from its green. Along the filling the mean L* of every run of 8 columns
+// (each holds one of its notches) never falls, as seen and as a deuteranope sees it,
+// and the full end is far lighter than the empty one.
+TEST(PictureSet, TimeBarFillingLightensFromEmptyToFull)
+{
+    const Canvas& fill = picture("timebar2");
+    ASSERT_GE(fill.w, 16);
+    struct Sight {
+        const char* what;
+        double (*lightnessOf)(Rgb);
+    };
+    const Sight sights[] = {{"seen", lightness}, {"as a deuteranope sees it", deuteranopeLightness}};
+    constexpr int RUN = 8;
+    for (const Sight& sight : sights) {
+        SCOPED_TRACE(sight.what);
+        std::vector<double> runs;
+        for (int x0 = 0; x0 + RUN <= fill.w; x0++) {
+            double sum = 0;
+            for (int x = x0; x < x0 + RUN; x++)
+                for (int y = 0; y < fill.h; y++)
+                    sum += sight.lightnessOf(pixelAt(fill, x, y));
+            runs.push_back(sum / (RUN * fill.h));
+        }
+        for (size_t i = 1; i < runs.size(); i++)
+            EXPECT_GE(runs[i], runs[i - 1] - 0.01) << "the filling darkens towards full at x " << i;
+        printf("%-26s L* %.1f at the empty end, %.1f at the full end\n", sight.what, runs.front(), runs.back());
+        EXPECT_GE(runs.back() - runs.front(), 40.0) << "empty and full differ too little in lightness";
     }
 }

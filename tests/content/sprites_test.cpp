@@ -270,6 +270,24 @@ TEST(SpriteStrips, SunCellsBlendIntoTheMorningBackground)
             EXPECT_LT(p.y, PERCH_TOP_Y - 2) << "the sun covers the bough";
         }
     }
+    // The disc stands whole in the gap between the HUD's panels: its lit face (the
+    // palest yellow, which the rays and the morning sky do not use) is as wide as it is
+    // tall, not cut off by the score's panel.
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        int x0 = 64, x1 = -1, y0 = 64, y1 = -1;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++)
+                if (pixelAt(sun, f * 64 + x, y) == pal(C_SUN_0) && !(pixelAt(bg, 192 + x, y) == pal(C_SUN_0))) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_GE(y1, y0) << "no disc";
+        EXPECT_GE(y1 - y0, 6);
+        EXPECT_NEAR(x1 - x0, y1 - y0, 1) << "the disc is cut";
+    }
     // The frames differ: the sun turns.
     int differing = 0;
     for (int y = 0; y < 64; y++)
@@ -308,4 +326,84 @@ TEST(FramingPictures, FitTheScreensTheyAreShownOn)
                 all++;
             }
     EXPECT_GE(dark * 100, all * 95) << "white text would not read over the ending picture";
+}
+
+// Tambik is drawn at a fixed cell: a pixel on the cell's edge is where a frame was cut
+// (ears at the top, paws at the bottom, an arm at the side). Every frame the game draws
+// keeps a clear pixel all round, and the jump's squash is lower than the sitting pose
+// and its stretch taller, inside that margin.
+TEST(SpriteStrips, LionFramesKeepOffTheCellsEdges)
+{
+    const Canvas& strip = picture("lionanim");
+    ASSERT_EQ(strip.w, 7 * 32);
+    Canvas rest = cell(strip, 32, 32, 4);   // idle, frame 0
+    for (int f : lionFrames()) {
+        SCOPED_TRACE("frame " + std::to_string(f) + " (animation " + std::to_string(f % 7) + ", row " +
+                     std::to_string(f / 7) + ")");
+        Canvas k = cell(strip, 32, 32, f);
+        for (int i = 0; i < 32; i++) {
+            EXPECT_TRUE(pixelAt(k, i, 0) == KEY_MAGENTA) << "ink on the top edge at x " << i;
+            EXPECT_TRUE(pixelAt(k, i, 31) == KEY_MAGENTA) << "ink on the bottom edge at x " << i;
+            EXPECT_TRUE(pixelAt(k, 0, i) == KEY_MAGENTA) << "ink on the left edge at y " << i;
+            EXPECT_TRUE(pixelAt(k, 31, i) == KEY_MAGENTA) << "ink on the right edge at y " << i;
+        }
+    }
+    struct JumpFrame {
+        const char* what;
+        int row;
+        int minRise, maxRise;   // ink height against the sitting pose's
+    };
+    const JumpFrame jump[] = {
+        {"crouch before the leap", 0, -8, -2},
+        {"spring off the ground", 1, 2, 8},
+        {"landing on stretched legs", 5, 2, 8},
+        {"crouch after landing", 6, -8, -2},
+    };
+    auto inkHeight = [](const Canvas& k) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++)
+                if (!(pixelAt(k, x, y) == KEY_MAGENTA)) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int restH = inkHeight(rest);
+    for (const JumpFrame& j : jump) {
+        SCOPED_TRACE(j.what);
+        Canvas k = cell(strip, 32, 32, j.row * 7 + 3);
+        int h = inkHeight(k);
+        EXPECT_GE(h - restH, j.minRise);
+        EXPECT_LE(h - restH, j.maxRise);
+    }
+}
+
+// The totem is drawn without a key at (144, 192): where its figure leaves the cell open,
+// the cell must show what every background has there, or it stands as a box against
+// the board frames in some mood. Beside its pole (the frames' posts, down to the plinth
+// on the ground line) every cell equals each of the four backgrounds under it.
+TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
+{
+    const Canvas& totem = picture("totem");
+    ASSERT_EQ(totem.w, TOTEM_ANIMS * TOTEM_W);
+    const Canvas* moods[BACKGROUND_MOODS];
+    for (int m = 0; m < BACKGROUND_MOODS; m++) {
+        moods[m] = &picture("ingamebkg" + std::to_string(m + 1));
+        ASSERT_EQ(moods[m]->w, 320);
+    }
+    for (int f = 0; f < TOTEM_ANIMS * TOTEM_FRAMES; f++) {
+        Canvas k = cell(totem, TOTEM_W, TOTEM_H, f);
+        for (int m = 0; m < BACKGROUND_MOODS; m++) {
+            SCOPED_TRACE("frame " + std::to_string(f) + " on ingamebkg" + std::to_string(m + 1));
+            int mismatched = 0;
+            for (int y = 0; y < TOTEM_PLINTH_Y; y++)
+                for (int i = 0; i < 2 * TOTEM_POST_W; i++) {
+                    int x = i < TOTEM_POST_W ? i : TOTEM_W - 2 * TOTEM_POST_W + i;
+                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+                }
+            EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
+        }
+    }
 }

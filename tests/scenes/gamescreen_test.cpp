@@ -142,12 +142,12 @@ TEST_F(GameScreen, TheLivesDisplayShowsTheIconOnlyForMoreThanOneLife)
     EXPECT_EQ(differing(screen, bare.s, iconX, row, timebar->w + 8 - iconX, 8), 0);
 }
 
-TEST_F(GameScreen, TheCountersRowFollowsTheTimeBarButStaysUnderTheScoreDigits)
+TEST_F(GameScreen, TheCountersRowIsTheTimeBarsHeightPlusEight)
 {
     struct Case { int barH, row; };
     const Case cases[] = {
-        {16, 32},   // a slim bar: the row keeps clear of the big digits (y 15..30)
-        {24, 32},   // the bar's height + 8 reaches the same row
+        {16, 24},   // a slim bar pulls the row up with it
+        {24, 32},   // the game's own bar: under the score's digits (y 15..30)
         {30, 38},   // a taller bar pushes the row down
     };
     SDL_Surface* real = timebar;
@@ -163,6 +163,17 @@ TEST_F(GameScreen, TheCountersRowFollowsTheTimeBarButStaysUnderTheScoreDigits)
         timebar = real;
         freeSurface(bar);
     }
+}
+
+// The bar's picture is taller than the cane it shows: its lower rows are keyed, so the
+// background shows through them between the filling and the counters' row.
+TEST_F(GameScreen, TheTimeBarsLowerRowsLetTheBackgroundThrough)
+{
+    ASSERT_EQ(hudRowY(), 32);
+    Expected bare(1);
+    drawScreen(1, 0, 3, 0);
+    EXPECT_GT(differing(screen, bare.s, 8, 8, timebar->w, 16), 0) << "the cane is drawn";
+    EXPECT_EQ(differing(screen, bare.s, 8, 24, timebar->w, 8), 0) << "the keyed rows cover the background";
 }
 
 TEST_F(GameScreen, APausedGameHidesTheBoards)
