@@ -14,6 +14,7 @@
 #include "scenes/sprites.h"
 #include "support/gameworld.h"
 #include "support/harness.h"
+#include "support/scaled.h"
 #include "support/textcontrast.h"
 
 #include <cstring>
@@ -700,6 +701,7 @@ TEST(GameScreenScaled, SnapshotThroughScale2X)
     flipScreen();
     ASSERT_NE(fscreen, nullptr);
     saveSnapshot("game_screen_scale2x_640x480", fscreen);
+    EXPECT_EQ(scale2xMisses(screen, fscreen), 0);
     closeGame();
 }
 
