@@ -125,15 +125,29 @@ TEST_F(GameLoop, PlayingTheStoredSolutionWithTheKeysSolvesTheStageAndSavesTheNex
 
 // Watches a level left alone: the lion's sleep, the hurry beeps, the lose screen.
 struct IdlePlayer {
-    long sleptAt = -1;
+    long sleptAt = -1, wokeAt = -1;
+    int idleBeforeSleep = -1, idleAtSleep = -1;
+    std::vector<long> snores;   // the poll that first sees each sleep sound
+    int lastSnores = 0;
+    int lastIdle = -1;          // the idle count the poll before
     std::vector<long> beeps;
     int lastBeeps = 0;
     long firstBeepLeftMs = -1;
     bool answeredLoseScreen = false;
     void operator()(uint32_t)
     {
-        if (curLionAnim == LION_SLEEP && sleptAt < 0)
-            sleptAt = playerPolls();
+        if (lives == START_LIVES) {
+            if (curLionAnim == LION_SLEEP && sleptAt < 0) {
+                sleptAt = playerPolls();
+                idleBeforeSleep = lastIdle;
+                idleAtSleep = sleepTime;
+            }
+            if (sleptAt > 0 && wokeAt < 0 && curLionAnim == LION_WAKE)
+                wokeAt = playerPolls();
+            for (; lastSnores < sfxPlays[SFX_TAMBIK_SLEEP]; lastSnores++)
+                snores.push_back(playerPolls());
+            lastIdle = sleepTime;
+        }
         if (sfxPlays[SFX_TIMER_LAST_10_SEC] != lastBeeps) {
             lastBeeps = sfxPlays[SFX_TIMER_LAST_10_SEC];
             beeps.push_back(playerPolls());
@@ -157,9 +171,23 @@ TEST_F(GameLoop, AStageLeftAloneIsLostOnTimeWithTheHurryBeepsAndASleepingLion)
     stopPlayer();
     EXPECT_TRUE(player.answeredLoseScreen);
     EXPECT_EQ(lives, START_LIVES - 1);
-    // Asleep on the 1000th idle tick (the first poll comes after the first tick).
-    EXPECT_NEAR(player.sleptAt, LION_SLEEP_TICKS, 2);
-    EXPECT_GE(sfxPlays[SFX_TAMBIK_SLEEP], 1);
+    // Asleep on the 1000th idle tick exactly: the poll of the next tick is the first to
+    // see it, with the count at 1000 and 999 the tick before.
+    EXPECT_EQ(player.sleptAt, LION_SLEEP_TICKS + 1);
+    EXPECT_EQ(player.idleBeforeSleep, LION_SLEEP_TICKS - 1);
+    EXPECT_EQ(player.idleAtSleep, LION_SLEEP_TICKS);
+    // One sleep: a snore as it starts, the first pass of six frames and three of two
+    // (12 steps, the first within 10 ticks), then one every four passes of two frames
+    // (80 ticks) while 124, 120, ..., 4 passes are left; it wakes 4 passes after the last.
+    // A sleep restarted on a later tick would snore again and stretch the sleep.
+    ASSERT_EQ(player.snores.size(), 32u);
+    EXPECT_EQ(player.snores[0], player.sleptAt);
+    EXPECT_GT(player.snores[1] - player.snores[0], 11 * LION_STEP_TICKS);
+    EXPECT_LE(player.snores[1] - player.snores[0], 12 * LION_STEP_TICKS);
+    for (size_t k = 2; k < player.snores.size(); k++)
+        EXPECT_EQ(player.snores[k] - player.snores[k - 1], 8 * LION_STEP_TICKS) << "snore " << k;
+    EXPECT_EQ(player.wokeAt - player.snores.back(), 8 * LION_STEP_TICKS);
+    EXPECT_EQ(sfxPlays[SFX_TAMBIK_SLEEP], 32) << "the count stays past 1000: no second sleep";
     ASSERT_GE(player.beeps.size(), 9u);
     EXPECT_LE(player.firstBeepLeftMs, HURRY_MS);
     EXPECT_GT(player.firstBeepLeftMs, HURRY_MS - 20);

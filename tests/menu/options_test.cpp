@@ -10,9 +10,11 @@
 #include "support/harness.h"
 #include "support/player.h"
 #include "support/program.h"
+#include "support/scaled.h"
 
 #include <SDL_mixer.h>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -374,16 +376,29 @@ TEST(OptionsPage, TheMouseSelectsRowsAndStepsTheSelectedOne)
 TEST(OptionsPage, PageThroughTheScale2XScaler)
 {
     ScratchFolder dir("options_test_scaled");
+    int row = -1;
+    long misses = -1, shades = 0;
     Script s;
     toOptions(s)
         .key("options", SDLK_DOWN, 12)
         .key("options", SDLK_DOWN, 12)
-        .at("options", [] {
+        .at("options", [&] {
             saveSnapshot("options_page_640x480", fscreen);
+            row = cfgIndex;
+            misses = scale2xMisses(screen, fscreen);
+            // A picture, not a blank or a flat window.
+            std::set<Uint32> colours;
+            for (int y = 0; y < fscreen->h; y++)
+                for (int x = 0; x < fscreen->w; x++)
+                    colours.insert(surfacePixel(fscreen, x, y));
+            shades = long(colours.size());
             pushQuit();
         }, 12);
     EXPECT_EQ(runProgram(s, {"-s2x"}), 0);
     EXPECT_TRUE(s.finished()) << s.pending();
+    EXPECT_EQ(row, 2);
+    EXPECT_GT(shades, 50);
+    EXPECT_EQ(misses, 0) << "the window shows the page enlarged by the edge-preserving rule";
 }
 
 }  // namespace
