@@ -1,5 +1,5 @@
 // The two fruit strips: five fruits at rest, their sparkles, the morph in-betweens read
-// through the game's morph table, the pick marker (a pointing hand) and the cursor.
+// through the game's morph table, the pick marker (the lion's paw) and the cursor.
 #include "content/pictures/art.h"
 #include "content/pictures/sprite_kit.h"
 
@@ -42,7 +42,7 @@ const char* const cherries[] = {
 };
 const GridInk cherryInk[] = {
     {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_LEAF_2)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_LEAF_1)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
     {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
@@ -65,8 +65,8 @@ const char* const banana[] = {
     ".....ooooooo....",
 };
 const GridInk bananaInk[] = {
-    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'s', pal(C_WOOD_2)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
 };
 
 // Grapes are one berry grid painted row by row, lower berries in front.
@@ -91,39 +91,39 @@ const char* const grapeLit[] = {
 };
 const GridInk grapeInk[] = {
     {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
     {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
 const char* const pear[] = {
-    "........t.......",
-    "........t.......",
-    "......oooo......",
-    ".....olmmdo.....",
-    ".....olmmdo.....",
-    "....olmmmddo....",
+    ".......t........",
+    ".......tkk......",
+    ".....oooo.......",
+    "....olmmdo......",
+    "....olmmdo......",
+    "....olmmmdo.....",
     "...olwmmmmddo...",
     "..olwlmmmmmddo..",
-    "..olmmmmmmmmdo..",
-    "..olmmmmmmmmdo..",
+    "..ollmmmmmmmdo..",
+    "..ollmmmmmmmdo..",
+    ".ollmmmmmmmmddo.",
     ".olmmmmmmmmmddo.",
-    ".ommmmmmmmmmddo.",
     "..odmmmmmmmddo..",
     "..oddmmmmmdddo..",
     "...oodddddddo...",
     ".....ooooooo....",
 };
 const GridInk pearInk[] = {
-    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
 
 const char* const pineapple[] = {
     ".......kk.......",
-    "..kk..kLLk..kk..",
+    ".kk...kLLk...kk.",
+    "..kkk.kLGk.kkk..",
     "...kLkkLGkkLk...",
-    "....kLGLGGLGk...",
     "...kkkGLGGkkkk..",
     ".....oooooo.....",
     "....olmdlmdo....",
@@ -138,113 +138,117 @@ const char* const pineapple[] = {
     ".....oooooo.....",
 };
 const GridInk pineappleInk[] = {
-    {'o', pal(C_WOOD_1)}, {'D', pal(C_OCHRE)}, {'d', pal(C_ORANGE_1)}, {'m', pal(C_ORANGE_0)},
-    {'l', pal(C_SUN_1)}, {'w', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'G', pal(C_LEAF_3)},
-    {'L', pal(C_LEAF_4)},
+    {'o', pal(C_WOOD_0)}, {'D', pal(C_WOOD_2)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)},
+    {'l', pal(C_SUN_0)}, {'w', pal(C_CREAM)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'L', pal(C_LEAF_3)},
 };
 
-// ---- Second set, bolder cel shading: strawberry, lemon, fig, apple, melon slice -----
+// ---- Second set, bolder cel shading: strawberry, lemon, plum, apple, melon slice ----
+// Each has its own outline at a glance (a cone under a leafy cap, a tipped oval with a
+// leaf, a tall creased oval, a wide dimpled round, a half disc) and its own lightness,
+// so neither hue nor a colour-blind eye is needed to tell them apart.
 
 const char* const strawberry[] = {
     "................",
     "................",
     "................",
-    "................",
-    "....kkGLkGLkk...",
-    "...ooggGgggoo...",
-    "..owllsmmmsmdo..",
-    "..olsllmmmmddo..",
-    "..ollllsmmsddo..",
-    "..osllmmmmmddo..",
-    "...olmmsmmddo...",
-    "...omsmmmsddo...",
-    "....ommmmddo....",
-    "....omsmddso....",
-    ".....oddddo.....",
-    "......oooo......",
+    ".......kk.......",
+    "....kkkGLkkk....",
+    "...kLGkGGkGLk...",
+    "...okkGkkGkko...",
+    "...olwlmsmmdo...",
+    "...olsmmmmsdo...",
+    "...ollmmsmmdo...",
+    "....osmmmmddo...",
+    "....olmsmmso....",
+    ".....ommmddo....",
+    ".....omsddo.....",
+    "......oddo......",
+    ".......oo.......",
 };
 const GridInk strawberryInk[] = {
     {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
-    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'L', pal(C_LEAF_4)},
 };
 
 const char* const lemon[] = {
     "................",
     "................",
     "................",
-    "......oooo......",
-    "...ooowllmooo...",
-    "..owwllllmmmmo..",
-    ".owllllllmmmmmo.",
-    ".olllllllmmmmmo.",
-    "ollllllmmmmmmddo",
-    ".olllmmmmmmdddo.",
-    ".ommmmmmmdddddo.",
-    "..ommmmddddddo..",
-    "...oooddddooo...",
-    "......oooo......",
     "................",
+    "...........kk...",
+    "..........kLGk..",
+    ".....oooooook...",
+    "...oowwllllmoo..",
+    "..owwllllllmmmo.",
+    ".owllllllllmmmo.",
+    "oolllllllllmmdoo",
+    ".olllllllmmmddo.",
+    "..ommmmmmmmddo..",
+    "...oommmmdddoo..",
+    ".....ooooooo....",
     "................",
 };
 const GridInk lemonInk[] = {
-    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_WHITE)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_OCHRE)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_WHITE)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
-const char* const fig[] = {
-    ".......tt.......",
-    "........t.......",
-    ".......oo.......",
-    "......owlo......",
-    ".....owlmmo.....",
-    ".....ollmmo.....",
-    "....owllmmmo....",
-    "...owllmmmmdo...",
-    "..ollmmmmmmddo..",
-    ".ollmmmmmmddddo.",
-    ".olmmmmmmmddddo.",
-    ".ommmmmmdddddo..",
-    "..ommmmmdddddo..",
-    "...ommmdddddo...",
-    "....ooddddoo....",
+const char* const plum[] = {
+    "................",
+    ".........t.kk...",
+    ".........tkLGk..",
+    "......oooto.k...",
+    ".....owllmdmo...",
+    "....owllmmdmmo..",
+    "...owllmmmdmmdo.",
+    "...owlmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...ommmmmdmmddo.",
+    "....ommmmdmmdo..",
+    "....ommmdmddo...",
+    ".....oodddoo....",
     "......oooo......",
 };
-const GridInk figInk[] = {
+const GridInk plumInk[] = {
     {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_PINK_0)}, {'t', pal(C_WOOD_1)},
+    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'L', pal(C_LEAF_4)},
 };
 
 const char* const apple[] = {
-    ".......t........",
-    ".......t........",
-    "......oto.......",
-    "....oolotloo....",
-    "...owlllllmmo...",
-    "..owllllmmmmmo..",
-    ".owllllmmmmmmmo.",
+    "................",
+    ".........kk.....",
+    "........tkLGk...",
+    "...ooo..t.ooo...",
+    "..owllootommmo..",
+    ".owllllllmmmmdo.",
+    ".olllllmmmmmmdo.",
     ".ollllmmmmmmmdo.",
-    ".ollllmmmmmmddo.",
-    ".ollmmmmmmmdddo.",
-    ".olmmmmmmmddddo.",
-    ".ommmmmmddddddo.",
-    "..ommmmddddddo..",
-    "...ommddddddo...",
-    "....oodooddo....",
-    "......o..oo.....",
+    ".olllmmmmmmmddo.",
+    ".ollmmmmmmmmddo.",
+    ".olmmmmmmmmmddo.",
+    "..ommmmmmmmddo..",
+    "..oommmmmdddoo..",
+    "...oodddoddoo...",
+    ".....ooo.oo.....",
+    "................",
 };
 const GridInk appleInk[] = {
-    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
-    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
 
 const char* const melonSlice[] = {
     "................",
     "................",
-    "................",
-    ".oooooooooooooo.",
-    "owwllllllllmmmdo",
+    ".xxxxxxxxxxxxxx.",
+    "xwwllllllllmmmdx",
+    "oglllllllllmmdgo",
     "oglllslllslmmdgo",
     "ogrlllllmmmmmrgo",
     "ogrllsllmmsmmrgo",
@@ -258,9 +262,9 @@ const char* const melonSlice[] = {
     "................",
 };
 const GridInk melonInk[] = {
-    {'o', pal(C_LEAF_1)}, {'g', pal(C_LEAF_3)}, {'G', pal(C_LEAF_4)}, {'r', pal(C_CREAM)},
+    {'o', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)}, {'G', pal(C_LEAF_3)}, {'r', pal(C_SAND)},
     {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)}, {'w', pal(C_PINK_0)},
-    {'s', pal(C_INK)},
+    {'s', pal(C_INK)}, {'x', pal(C_WINE)},
 };
 
 const FruitArt fruitSets[2][5] = {
@@ -274,7 +278,7 @@ const FruitArt fruitSets[2][5] = {
     {
         {strawberry, strawberryInk, pal(C_PINK_0), pal(C_RED_0)},
         {lemon,      lemonInk,      pal(C_CREAM),  pal(C_SUN_1)},
-        {fig,        figInk,        pal(C_PINK_0), pal(C_VIOLET_0)},
+        {plum,       plumInk,       pal(C_SUN_0),  pal(C_VIOLET_0)},
         {apple,      appleInk,      pal(C_CREAM),  pal(C_LEAF_4)},
         {melonSlice, melonInk,      pal(C_CORAL),  pal(C_RED_0)},
     },
@@ -373,42 +377,50 @@ void sparkle(Canvas& c, Point p, int phase)
     }
 }
 
-// ---- The pick marker: a gloved hand whose fingertip rests on the fruit ----------------
-// The marker is drawn 4 pixels left of and 4 below the fruit's cell, so the fruit's
-// centre is at (12, 4) of the marker.
-const char* const hand[] = {
-    "....kk....",
-    "...kwwk...",
-    "...kwsk...",
-    "...kwsk...",
-    "...kwskkk.",
-    ".kkkwswwsk",
-    "kwwkwswwsk",
-    "kwswkwkwsk",
-    "kwswwwwwsk",
-    ".kswwwwssk",
-    "..kwwwwsk.",
-    "..kssssk..",
-    "...kccck..",
-    "...kkkkk..",
+// ---- The pick marker: Tambik's paw pressing on the fruit ----------------------------
+// The paw comes up from the lower left with its pads towards the player, so it reads as a
+// paw and never as a hand. The marker is drawn 4 pixels left of and 4 below the fruit's
+// cell, so the fruit's centre is at (12, 4) of the marker, and the toes press on it.
+const char* const paw[] = {
+    ".....oo..oo.....",
+    "....ofFoofFo....",
+    "..oofbpffbpFoo..",
+    ".offfppffppffFo.",
+    "ofbpfFFFffFfbpFo",
+    "oFppFooofFofppFo",
+    ".oFFFofffffffFo.",
+    "..oooffbpppfFo..",
+    "...offppppppfFo.",
+    "...offppppppfFo.",
+    "...offfppppfFo..",
+    "...offffffFFo...",
+    "..offfffFFoo....",
+    "..offffFoo......",
+    ".offffFo........",
+    ".offffFo........",
 };
-const GridInk handInk[] = {
-    {'k', pal(C_SHADOW)}, {'w', pal(C_WHITE)}, {'s', pal(C_SILVER)}, {'c', pal(C_SKY_0)},
+const GridInk pawInk[] = {
+    {'o', pal(C_WOOD_0)}, {'f', pal(C_SAND)}, {'F', pal(C_WOOD_3)}, {'p', pal(C_PINK_1)},
+    {'b', pal(C_PINK_0)},
 };
 
-Canvas handFrame(int lift, bool tap)
+// lift: pixels the paw stands back towards the lower left (0 pressing); rays: 0 none, 1
+// small, 2 the full press, when the fruit gives under the toes.
+Canvas pawFrame(int lift, int rays)
 {
     Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    // Fingertip at (11, 3) when touching; lifting moves the hand down and to the left.
-    paintGrid(c, 7 - lift, 3 + lift, hand, handInk);
-    if (tap) {
-        Rgb ray = pal(C_SUN_0);
-        plot(c, 9, 1, ray);
-        plot(c, 8, 0, ray);
-        plot(c, 13, 1, ray);
-        plot(c, 14, 0, ray);
-        plot(c, 14, 3, ray);
-        plot(c, 15, 3, ray);
+    paintGrid(c, -1 - lift, 1 + lift, paw, pawInk);
+    const Rgb lit = pal(C_WHITE), glow = pal(C_SUN_0);
+    if (rays >= 1) {
+        plot(c, 4, 0, glow);
+        plot(c, 14, 2, glow);
+    }
+    if (rays >= 2) {
+        plot(c, 8, 0, lit);
+        plot(c, 9, 0, glow);
+        plot(c, 2, 1, glow);
+        plot(c, 15, 1, lit);
+        plot(c, 15, 4, glow);
     }
     return c;
 }
@@ -484,10 +496,11 @@ Canvas fruitStripPicture(int set)
         for (int row = 0; row < 9; row++)
             put(5 + col + 8 * row, morphs[col][row]);
 
-    // The pick marker: 55 on the tap itself, then lifting through 56..59 and back.
-    put(55, handFrame(0, true));
-    for (int i = 0; i < 4; i++)
-        put(56 + i, handFrame(i + 1, false));
+    // The pick marker: the game shows 55 on the pick itself, then 56 to 59 and back to 56,
+    // so the paw comes in, presses the fruit (59 is held) and lifts off again.
+    const int lifts[] = {3, 2, 1, 0, 0}, rays[] = {0, 0, 0, 1, 2};
+    for (int i = 0; i < 5; i++)
+        put(55 + i, pawFrame(lifts[i], rays[i]));
     const int insets[] = {0, 1, 2, 1};
     for (int i = 0; i < 4; i++)
         put(64 + i, cursorFrame(insets[i], set == 1));

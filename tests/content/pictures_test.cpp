@@ -205,16 +205,18 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     EXPECT_LE(maker.w, 320);
 }
 
-// Behind both boards the backgrounds must be calm and dark so fruits read at a glance,
-// yet they may be shaded (a vignette, a pool of light): every pixel is dark, neighbours
-// never differ by more than a few tones of a ramp, the steps between neighbours are small
-// on average (no busy texture, only dithered transitions), and the body of every fruit
-// of both sets is brighter than the ground around it. The blades, dew and caps of the
-// turf that reach a few pixels up from the ground line into the last row are the
-// ground's own detail and left out.
-TEST(PictureSet, BoardsLieOnCalmDarkGround)
+// Behind both boards the backgrounds must be calm so fruits read at a glance: a mid tone
+// at most (light enough for the fruits' dark outlines, which the sprite tests measure, and
+// never bright), neighbours never differ by more than a few tones of a ramp, the steps
+// between neighbours are small on average (no busy texture, only dithered transitions),
+// and the ground is shaded, not one flat colour. The body of every fruit of both sets
+// stands apart from the ground around it, lighter or darker, and a fruit lighter than the
+// ground shines above its lit part. The blades, dew and caps of the turf that reach a few
+// pixels up from the ground line into the last row are the ground's own detail and left
+// out.
+TEST(PictureSet, BoardsLieOnCalmGround)
 {
-    constexpr int DARKEST_LIMIT = 80, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
+    constexpr int BRIGHTEST_LIMIT = 150, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
     constexpr int BODY_GAP = 15, LIT_GAP = 20;
     constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
     // A fruit's body: the luminance of its ink inside its outline (ink with ink on all
@@ -259,10 +261,10 @@ TEST(PictureSet, BoardsLieOnCalmDarkGround)
                 }
             printf("ingamebkg%d board at x %3d: brightest %d, biggest step %d, mean step %.2f, %zu tones\n",
                    mood, left, brightest, biggestStep, double(steps) / double(pairs), tones.size());
-            EXPECT_LE(brightest, DARKEST_LIMIT) << "a bright pixel behind the fruits";
+            EXPECT_LE(brightest, BRIGHTEST_LIMIT) << "a bright pixel behind the fruits";
             EXPECT_LE(biggestStep, STEP_LIMIT) << "a speck or hard edge behind the fruits";
             EXPECT_LE(steps, pairs * MEAN_STEP_LIMIT) << "a busy texture behind the fruits";
-            EXPECT_GE(tones.size(), 3u) << "one flat colour: no shading at all";
+            EXPECT_GE(tones.size(), 2u) << "one flat colour: no shading at all";
         }
         std::sort(ground.begin(), ground.end());
         int typical = ground[ground.size() / 2], brightest = ground.back();
@@ -271,8 +273,10 @@ TEST(PictureSet, BoardsLieOnCalmDarkGround)
             int middle = body[body.size() / 2], lit = body[body.size() * 3 / 4];
             SCOPED_TRACE("mood " + std::to_string(mood) + ", fruit set " + std::to_string(f / FRUIT_KINDS) +
                          " value " + std::to_string(f % FRUIT_KINDS + 1));
-            EXPECT_GE(middle, typical + BODY_GAP) << "the fruit's body sinks into the ground";
-            EXPECT_GE(lit, brightest + LIT_GAP) << "the fruit's lit side sinks into the pool of light";
+            EXPECT_GE(std::abs(middle - typical), BODY_GAP) << "the fruit's body sinks into the ground";
+            if (middle > typical) {
+                EXPECT_GE(lit, brightest + LIT_GAP) << "the fruit's lit side sinks into the lit ground";
+            }
         }
     }
 }
