@@ -3,6 +3,7 @@
 #include "content/pictures/art.h"
 #include "content/pictures/sprite_kit.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -16,8 +17,7 @@ constexpr int CELL = 16;
 struct FruitArt {
     std::span<const char* const> rows;
     std::span<const GridInk> ink;
-    Rgb flesh;   // the cut face of a piece
-    Rgb juice;   // drops flying off it
+    Rgb juice;   // drops flying off it when it pops
 };
 
 // ---- First set: cherries, banana, grapes, pear, pineapple ---------------------------
@@ -269,18 +269,18 @@ const GridInk melonInk[] = {
 
 const FruitArt fruitSets[2][5] = {
     {
-        {cherries,  cherryInk,    pal(C_PINK_0),   pal(C_RED_0)},
-        {banana,    bananaInk,    pal(C_CREAM),    pal(C_SUN_1)},
-        {{},        grapeInk,     pal(C_VIOLET_1), pal(C_VIOLET_0)},   // built from berries
-        {pear,      pearInk,      pal(C_CREAM),    pal(C_LEAF_4)},
-        {pineapple, pineappleInk, pal(C_SUN_0),    pal(C_ORANGE_0)},
+        {cherries,  cherryInk,    pal(C_RED_0)},
+        {banana,    bananaInk,    pal(C_SUN_1)},
+        {{},        grapeInk,     pal(C_VIOLET_0)},   // built from berries
+        {pear,      pearInk,      pal(C_LEAF_4)},
+        {pineapple, pineappleInk, pal(C_ORANGE_0)},
     },
     {
-        {strawberry, strawberryInk, pal(C_PINK_0), pal(C_RED_0)},
-        {lemon,      lemonInk,      pal(C_CREAM),  pal(C_SUN_1)},
-        {plum,       plumInk,       pal(C_SUN_0),  pal(C_VIOLET_0)},
-        {apple,      appleInk,      pal(C_CREAM),  pal(C_LEAF_4)},
-        {melonSlice, melonInk,      pal(C_CORAL),  pal(C_RED_0)},
+        {strawberry, strawberryInk, pal(C_RED_0)},
+        {lemon,      lemonInk,      pal(C_SUN_1)},
+        {plum,       plumInk,       pal(C_VIOLET_0)},
+        {apple,      appleInk,      pal(C_LEAF_4)},
+        {melonSlice, melonInk,      pal(C_RED_0)},
     },
 };
 
@@ -307,36 +307,76 @@ Canvas fruitSprite(int set, int kind)
 }
 
 // ---- Morph in-betweens -------------------------------------------------------------
-// A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, a piece of
-// v breaking off (the same frame flies away as the fruit piece), v - 1 small, v - 1
-// stretched, then v - 1 at rest. Emptying a 1 pulses it stretched and small.
+// A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, v popping (a
+// smaller v in a ring of juice and glints; the same frame flies away as the fruit piece),
+// v - 1 growing in, v - 1 stretched, then v - 1 at rest. Emptying a 1 pulses it stretched
+// and small. Every rescaled frame is edged anew in the fruit's outline colour, so the
+// 1-pixel line survives the rescaling.
 
-Canvas stretched(const Canvas& f) { return squashSprite(f, 13, 18); }
-Canvas squashed(const Canvas& f) { return squashSprite(f, 19, 12); }
-Canvas small(const Canvas& f) { return shiftSprite(squashSprite(f, 10, 10), 0, -3); }
+bool onEdge(const Canvas& c, int x, int y)
+{
+    return isInk(c, x, y) && !(isInk(c, x - 1, y) && isInk(c, x + 1, y) && isInk(c, x, y - 1) && isInk(c, x, y + 1));
+}
 
-// The left half of the fruit with its cut face in the flesh colour, edged anew, and
-// two drops of juice flying off to the right.
-Canvas piece(const Canvas& f, Rgb flesh, Rgb juice)
+// The colour most of the fruit's outermost pixels have.
+Rgb outlineColour(const Canvas& f)
+{
+    std::vector<std::pair<Rgb, int>> seen;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++) {
+            if (!onEdge(f, x, y))
+                continue;
+            Rgb p = pixelAt(f, x, y);
+            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == p; });
+            if (it == seen.end())
+                seen.push_back({p, 1});
+            else
+                it->second++;
+        }
+    auto most = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == seen.end() ? pal(C_INK) : most->first;
+}
+
+// The sprite rescaled on its foot, or about its ink's centre, its outermost ink redrawn
+// in the outline colour.
+Canvas rescaled(const Canvas& f, int sx16, int sy16, bool centred)
+{
+    Canvas c = squashSprite(f, sx16, sy16);
+    if (centred) {
+        Box from = inkBox(f), to = inkBox(c);
+        c = shiftSprite(c, 0, (from.y + from.h / 2) - (to.y + to.h / 2));
+    }
+    const Rgb line = outlineColour(f);
+    Canvas edged = c;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++)
+            if (onEdge(c, x, y))
+                plot(edged, x, y, line);
+    return edged;
+}
+
+Canvas stretched(const Canvas& f) { return rescaled(f, 13, 18, false); }
+Canvas squashed(const Canvas& f) { return rescaled(f, 19, 12, false); }
+Canvas small(const Canvas& f) { return rescaled(f, 11, 11, true); }
+
+// v bursting: shrunk, with drops of its juice and glints flying out from the corners of
+// where it was.
+Canvas popped(const Canvas& f, Rgb juice)
 {
     Box b = inkBox(f);
-    int cut = b.x + b.w / 2;
-    Canvas half = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    for (int y = 0; y < CELL; y++)
-        for (int x = 0; x <= cut; x++)
-            plot(half, x, y, pixelAt(f, x, y));
-    for (int y = 0; y < CELL; y++) {
-        if (!isInk(half, cut, y))
-            continue;
-        plot(half, cut, y, darkerOf(flesh));
-        if (isInk(half, cut - 1, y) && isInk(half, cut, y - 1) && isInk(half, cut, y + 1))
-            plot(half, cut - 1, y, flesh);
-    }
-    Canvas out = shiftSprite(half, (CELL - 1 - cut) / 2, 1);
-    plot(out, 13, 4, juice);
-    plot(out, 14, 3, lighterOf(juice));
-    plot(out, 12, 8, juice);
-    return out;
+    Canvas c = rescaled(f, 9, 9, true);
+    const Rgb white = pal(C_WHITE), glint = pal(C_SUN_0);
+    const int x0 = b.x, x1 = b.x + b.w - 1, y0 = b.y, y1 = b.y + b.h - 1, cx = b.x + b.w / 2;
+    plot(c, x0, y0, white);
+    plot(c, x0 + 1, y0, glint);
+    plot(c, x0, y0 + 1, glint);
+    plot(c, x1, y0 + 1, juice);
+    plot(c, x1 - 1, y0, lighterOf(juice));
+    plot(c, x0, y1 - 1, juice);
+    plot(c, x1, y1, white);
+    plot(c, x1 - 1, y1, glint);
+    plot(c, cx, y0, juice);
+    return c;
 }
 
 // ---- Sparkles ------------------------------------------------------------------------
@@ -482,15 +522,12 @@ Canvas fruitStripPicture(int set)
     }
 
     // Morph frames, column 5 then column 6, as the morph table reads them.
-    auto pieceOf = [&](int k) {
-        const FruitArt& f = fruitSets[set][k];
-        return piece(fruits[k], f.flesh, f.juice);
-    };
+    auto pop = [&](int k) { return popped(fruits[k], fruitSets[set][k].juice); };
     const Canvas morphs[2][9] = {
-        {stretched(fruits[0]), small(fruits[0]), pieceOf(1), squashed(fruits[1]), stretched(fruits[1]),
-         small(fruits[1]), pieceOf(2), squashed(fruits[2]), stretched(fruits[2])},
-        {stretched(fruits[2]), small(fruits[2]), pieceOf(3), squashed(fruits[3]), stretched(fruits[3]),
-         small(fruits[3]), pieceOf(4), squashed(fruits[4]), stretched(fruits[4])},
+        {stretched(fruits[0]), small(fruits[0]), pop(1), squashed(fruits[1]), stretched(fruits[1]),
+         small(fruits[1]), pop(2), squashed(fruits[2]), stretched(fruits[2])},
+        {stretched(fruits[2]), small(fruits[2]), pop(3), squashed(fruits[3]), stretched(fruits[3]),
+         small(fruits[3]), pop(4), squashed(fruits[4]), stretched(fruits[4])},
     };
     for (int col = 0; col < 2; col++)
         for (int row = 0; row < 9; row++)

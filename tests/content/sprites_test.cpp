@@ -320,6 +320,35 @@ TEST(SpriteStrips, FruitOutlinesStandOffEveryWell)
     }
 }
 
+// The pick marker is drawn 4 pixels left of and 4 below the picked cell, so the fruit's
+// centre is at (12, 4) of the marker. The game shows frame 55 on the pick, then 56 to 59
+// and back: the paw must come in from afar (55), reach the fruit, and press hardest on
+// the held frame 59, so the way back reads as lifting off.
+TEST(SpriteStrips, PickMarkerPressesInThenLiftsOff)
+{
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        SCOPED_TRACE(name);
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        int reach[5];
+        for (int i = 0; i < 5; i++) {
+            Canvas m = cell(strip, 16, 16, 55 + i);
+            // How far the paw's skin (not its glints) stays from the fruit's centre.
+            int best = 99;
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++)
+                    if (isInk(m, x, y) && !(pixelAt(m, x, y) == pal(C_WHITE)) && !(pixelAt(m, x, y) == pal(C_SUN_0)))
+                        best = std::min(best, std::abs(x - 12) + std::abs(y - 4));
+            reach[i] = best;
+            if (i > 0) {
+                EXPECT_LE(reach[i], reach[i - 1]) << "frame " << 55 + i << " draws back from the fruit";
+            }
+        }
+        EXPECT_GE(reach[0], reach[4] + 3) << "the paw does not come in from afar";
+        EXPECT_LE(reach[4], 3) << "the held frame does not touch the fruit's middle";
+    }
+}
+
 // Each fruit is edged in its own hue: most pixels on its outer edge are darker than the
 // ink inside them, and they are coloured, never a neutral black or grey line.
 TEST(SpriteStrips, FruitsHaveDarkOutlinesOfTheirOwnHue)
