@@ -228,12 +228,12 @@ void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
     }
 }
 
-// A clearing behind a board, a glade on the jungle floor: one calm mid tone per mood, lit
-// from the top left by a wide dithered fade into a lighter tone, light enough that the
-// fruits' dark outlines stand off it and dark enough that their lit sides shine; its far
-// edges are lit like the rails of the frame. A mark in the other tone at the inner corners
-// of the cells keeps the columns readable. It is painted over the turf, so no blade or
-// reed stands behind a fruit.
+// A clearing behind a board, a glade on the jungle floor: one calm mid tone per mood,
+// light enough that the fruits' dark outlines stand off it and dark enough that their lit
+// sides shine. Every other cell is laid in the lighter tone, so the rows and columns read
+// at a glance; the light falling from the top left washes over the darker cells in a wide
+// dithered fade, and the far edges catch it as the frame's rails do. It is painted over
+// the turf, so no blade or reed stands behind a fruit.
 void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
 {
     const Rgb tones[2] = {P(m.clearing[0]), P(m.clearing[1])};
@@ -242,18 +242,13 @@ void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
             int level = clearingLight((i + 0.5) / w, (j + 0.5) / h);
-            at(i, j) = ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, level, x + i, y + j).r;
+            bool litCell = (i / 16 + j / 16) % 2 == 1;
+            at(i, j) = litCell ? 1 : ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, level, x + i, y + j).r;
         }
     for (int i = 0; i < w; i++)
-        at(i, h - 1) = 1;   // the far edges catch the light, as the frame's rails do
+        at(i, h - 1) = 1;
     for (int j = 0; j < h; j++)
         at(w - 1, j) = 1;
-    for (int j = 16; j < h; j += 16)
-        for (int i = 16; i < w; i += 16) {
-            int mark = 1 - at(i, j);
-            at(i, j) = mark;
-            at(i - 1, j - 1) = mark;
-        }
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++)
             plot(c, x + i, y + j, tones[at(i, j)]);

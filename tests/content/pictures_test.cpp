@@ -281,6 +281,43 @@ TEST(PictureSet, BoardsLieOnCalmGround)
     }
 }
 
+// The cells of a board lie in two tones, every other one lighter, so a player reads its
+// rows and columns at once: each cell's mean luminance steps clearly from its right and
+// lower neighbours', even where the light from the top left washes over the darker ones.
+TEST(PictureSet, BoardCellsAlternateInTone)
+{
+    constexpr int MIN_CELL_STEP = 3, MIN_PLAIN_STEP = 8;
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
+            double mean[10][8];
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++) {
+                    long sum = 0, n = 0;
+                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                        for (int x = left + 16 * col; x < left + 16 * col + 16; x++, n++)
+                            sum += luminance(pixelAt(bg, x, y));
+                    mean[row][col] = double(sum) / double(n);
+                }
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++)
+                    for (Point d : {Point{1, 0}, Point{0, 1}}) {
+                        if (col + d.x >= 8 || row + d.y >= 10)
+                            continue;
+                        SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left) +
+                                     ", cell " + std::to_string(col) + "," + std::to_string(row));
+                        double step = std::abs(mean[row][col] - mean[row + d.y][col + d.x]);
+                        EXPECT_GE(step, MIN_CELL_STEP) << "two neighbouring cells in one tone";
+                        if (row >= 5 && col >= 4) {
+                            EXPECT_GE(step, MIN_PLAIN_STEP) << "the cells' tones too close to tell apart";
+                        }
+                    }
+        }
+    }
+}
+
 // Tiled side by side, a title layer must join without a seam: the step from its last
 // column to its first is no bigger than the steps between its own columns. Steps are
 // measured between 4-pixel blocks (the dither period): rows whose coverage by ink
