@@ -444,12 +444,13 @@ const GridInk pawInk[] = {
     {'b', pal(C_PINK_0)},
 };
 
-// lift: pixels the paw stands back towards the lower left (0 pressing); rays: 0 none, 1
-// small, 2 the full press, when the fruit gives under the toes.
+// lift: pixels the paw stands back down its arm (0 pressing), straight down so its toes
+// never leave the cell at the sides; rays: 0 none, 1 small, 2 the full press, when the
+// fruit gives under the toes.
 Canvas pawFrame(int lift, int rays)
 {
     Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    paintGrid(c, -1 - lift, 1 + lift, paw, pawInk);
+    paintGrid(c, 0, 1 + lift, paw, pawInk);
     const Rgb lit = pal(C_WHITE), glow = pal(C_SUN_0);
     if (rays >= 1) {
         plot(c, 4, 0, glow);
@@ -535,7 +536,7 @@ Canvas fruitStripPicture(int set)
 
     // The pick marker: the game shows 55 on the pick itself, then 56 to 59 and back to 56,
     // so the paw comes in, presses the fruit (59 is held) and lifts off again.
-    const int lifts[] = {3, 2, 1, 0, 0}, rays[] = {0, 0, 0, 1, 2};
+    const int lifts[] = {4, 2, 1, 0, 0}, rays[] = {0, 0, 0, 1, 2};
     for (int i = 0; i < 5; i++)
         put(55 + i, pawFrame(lifts[i], rays[i]));
     const int insets[] = {0, 1, 2, 1};

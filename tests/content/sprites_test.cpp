@@ -349,6 +349,28 @@ TEST(SpriteStrips, PickMarkerPressesInThenLiftsOff)
     }
 }
 
+// The paw reaches up from below, so only its arm may leave the marker's cell: along the
+// left, top and right edges nothing but its outline (and the glints of the press) may
+// touch, or a toe is cut off by the edge in that frame.
+TEST(SpriteStrips, PickMarkerPawIsWholeInEveryFrame)
+{
+    const Rgb outline = pal(C_WOOD_0), glints[] = {pal(C_WHITE), pal(C_SUN_0)};
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        for (int frame = 55; frame <= 59; frame++) {
+            SCOPED_TRACE(std::string(name) + " frame " + std::to_string(frame));
+            Canvas m = cell(strip, 16, 16, frame);
+            for (int i = 0; i < 16; i++)
+                for (Point p : {Point{0, i}, Point{15, i}, Point{i, 0}}) {
+                    Rgb c = pixelAt(m, p.x, p.y);
+                    bool allowed = !isInk(m, p.x, p.y) || c == outline || c == glints[0] || c == glints[1];
+                    EXPECT_TRUE(allowed) << "the paw is cut by the cell's edge at " << p.x << ", " << p.y;
+                }
+        }
+    }
+}
+
 // Each fruit is edged in its own hue: most pixels on its outer edge are darker than the
 // ink inside them, and they are coloured, never a neutral black or grey line.
 TEST(SpriteStrips, FruitsHaveDarkOutlinesOfTheirOwnHue)
