@@ -15,12 +15,6 @@ constexpr int LEGEND_X = 150, LEGEND_Y = 57, LEGEND_W = 20, LEGEND_H = 124;
 constexpr int HORIZON_Y = 44;                     // where the far scenery meets the canopy
 constexpr int DUSK_SUN_X = 200;                   // clear of the move counter and the score
 
-// The light in the clearings falls from the top left: the lit ground's share runs from
-// LIGHT_FULL (of 16) at the top-left corner down to nothing at LIGHT_REACH of the way along
-// the diagonal, dithered all the way, so no edge or spot shows behind the fruits.
-constexpr int LIGHT_FULL = 10;
-constexpr double LIGHT_REACH = 0.7;
-
 // The HUD's texts sit on the top band: behind them the picture is shaded, in its own
 // hues, until white and cream text (and the big font's orange) stand out 4.5:1. Each
 // area is shaded fully inside and with a dithered falloff of SHADE_EDGE pixels around.
@@ -39,7 +33,7 @@ struct Mood {
     PalColour sky[4];      // top of the screen down to the horizon
     PalColour far, farLit; // distant ridge and its lit crest
     PalColour wall[3];     // foliage behind the boards: dark, middle, light
-    PalColour clearing[2]; // the board clearings: ground, and where the light falls
+    PalColour clearing[2]; // the board clearings: ground, and its lighter cells
     PalColour bark[3];     // dark, middle, light
     PalColour grass[2];    // blade tips, turf
     PalColour soil[2];     // dark, light
@@ -204,14 +198,6 @@ void paintBranch(Canvas& c, const Mood& m)
     pasteKeyed(c, b, 0, 0);
 }
 
-// How much of the lit ground (0..16) lies over the plain ground at (u, v), both 0..1
-// from the clearing's top left.
-int clearingLight(double u, double v)
-{
-    double along = (u + v) / 2 / LIGHT_REACH;
-    return std::clamp(int(std::lround(LIGHT_FULL * (1 - along))), 0, 16);
-}
-
 // The wooden frame around a board's clearing.
 void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
 {
@@ -228,30 +214,19 @@ void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
     }
 }
 
-// A clearing behind a board, a glade on the jungle floor: one calm mid tone per mood,
-// light enough that the fruits' dark outlines stand off it and dark enough that their lit
-// sides shine. Every other cell is laid in the lighter tone, so the rows and columns read
-// at a glance; the light falling from the top left washes over the darker cells in a wide
-// dithered fade, and the far edges catch it as the frame's rails do. It is painted over
-// the turf, so no blade or reed stands behind a fruit.
+// A clearing behind a board, a glade on the jungle floor: two calm mid tones per mood,
+// light enough that the fruits' dark outlines stand off them and dark enough that their
+// lit sides shine, laid cell by cell like a board, so the rows and columns read at a
+// glance and no spot or stain of light shows behind a fruit. The far edges catch the
+// light from the top left, as the frame's rails do. It is painted over the turf, so no
+// blade or reed stands behind a fruit.
 void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
 {
-    const Rgb tones[2] = {P(m.clearing[0]), P(m.clearing[1])};
-    std::vector<int> tone(size_t(w * h));
-    auto at = [&](int i, int j) -> int& { return tone[size_t(j * w + i)]; };
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            int level = clearingLight((i + 0.5) / w, (j + 0.5) / h);
-            bool litCell = (i / 16 + j / 16) % 2 == 1;
-            at(i, j) = litCell ? 1 : ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, level, x + i, y + j).r;
+            bool lit = (i / 16 + j / 16) % 2 == 1 || i == w - 1 || j == h - 1;
+            plot(c, x + i, y + j, P(m.clearing[lit ? 1 : 0]));
         }
-    for (int i = 0; i < w; i++)
-        at(i, h - 1) = 1;
-    for (int j = 0; j < h; j++)
-        at(w - 1, j) = 1;
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++)
-            plot(c, x + i, y + j, tones[at(i, j)]);
 }
 
 void paintGround(Canvas& c, const Mood& m)

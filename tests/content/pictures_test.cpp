@@ -283,10 +283,10 @@ TEST(PictureSet, BoardsLieOnCalmGround)
 
 // The cells of a board lie in two tones, every other one lighter, so a player reads its
 // rows and columns at once: each cell's mean luminance steps clearly from its right and
-// lower neighbours', even where the light from the top left washes over the darker ones.
+// lower neighbours'.
 TEST(PictureSet, BoardCellsAlternateInTone)
 {
-    constexpr int MIN_CELL_STEP = 3, MIN_PLAIN_STEP = 8;
+    constexpr int MIN_CELL_STEP = 8;
     constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
@@ -309,10 +309,7 @@ TEST(PictureSet, BoardCellsAlternateInTone)
                         SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left) +
                                      ", cell " + std::to_string(col) + "," + std::to_string(row));
                         double step = std::abs(mean[row][col] - mean[row + d.y][col + d.x]);
-                        EXPECT_GE(step, MIN_CELL_STEP) << "two neighbouring cells in one tone";
-                        if (row >= 5 && col >= 4) {
-                            EXPECT_GE(step, MIN_PLAIN_STEP) << "the cells' tones too close to tell apart";
-                        }
+                        EXPECT_GE(step, MIN_CELL_STEP) << "two neighbouring cells too close in tone";
                     }
         }
     }
