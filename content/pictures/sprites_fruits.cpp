@@ -427,7 +427,7 @@ const char* const paw[] = {
     "..oofbpffbpFoo..",
     ".offfppffppffFo.",
     "ofbpfFFFffFfbpFo",
-    "oFppFooofFofppFo",
+    "oFppFofffFofppFo",
     ".oFFFofffffffFo.",
     "..oooffbpppfFo..",
     "...offppppppfFo.",
