@@ -1,9 +1,11 @@
 // zestrel-contact -- writes a contact sheet of every generated picture as one BMP, so
 // the art can be looked at: each picture under its name and size, transparent pixels
 // as a grey checkerboard, small pictures also enlarged, strips with their frame
-// numbers, and mock-ups of the title, game and maker screens.
+// numbers, mock-ups of the title, game and maker screens, and a page of both fruit sets
+// on every mood's clearing as players with each kind of colour blindness see them.
 // Usage: zestrel-contact OUT.bmp [DIR]   (with DIR, also every picture and mock-up
 // on its own as DIR/name.bmp)
+#include "content/pictures/vision.h"
 #include "content/writers/bmp.h"
 #include "content/members.h"
 
@@ -264,6 +266,50 @@ Canvas mockPause()
     return s;
 }
 
+// Both fruit sets on a mood's clearing: the lit top-left corner (rows 0 and 1 of the left
+// board) over the plain ground (rows 8 and 9), set 1 in the upper row of each, set 2 in
+// the lower, seen with the given vision.
+constexpr int WELL_TILE_W = 5 * 16, WELL_TILE_H = 4 * 16, WELL_TILE_GAP = 2;
+
+Canvas fruitWellTile(int mood, int vision)
+{
+    Canvas t = makeCanvas(WELL_TILE_W, WELL_TILE_H, Rgb{0, 0, 0});
+    char bg[32];
+    snprintf(bg, sizeof bg, "ingamebkg%d", mood + 1);
+    if (const Canvas* b = find(bg)) {
+        pasteKeyed(t, cropCanvas(*b, 16, 64, WELL_TILE_W, 32), 0, 0);
+        pasteKeyed(t, cropCanvas(*b, 16, 64 + 8 * 16, WELL_TILE_W, 32), 0, 32);
+    }
+    for (int half = 0; half < 2; half++)
+        for (int set = 0; set < 2; set++)
+            for (int k = 0; k < 5; k++)
+                blitFrame(t, set ? "fruitanim2" : "fruitanim", 16, 16, k, 16 * k, 32 * half + 16 * set);
+    for (Rgb& p : t.px)
+        p = simulateVision(p, vision);
+    return t;
+}
+
+// The four visions side by side at 1x, then at 3x, one band per mood.
+Canvas fruitWellsPage()
+{
+    const int row1 = VISION_COUNT * (WELL_TILE_W + WELL_TILE_GAP);
+    const int bandH = 10 + WELL_TILE_H + 6 + WELL_TILE_H * ZOOM + 12;
+    Canvas page = makeCanvas(row1 * ZOOM + 2 * MARGIN, 14 + 4 * bandH, SHEET_BG);
+    drawText(page, "fruit on the clearings: normal, protanopia, deuteranopia, tritanopia", MARGIN, 2, "font", 8);
+    for (int mood = 0; mood < 4; mood++) {
+        int y = 14 + mood * bandH;
+        char label[64];
+        snprintf(label, sizeof label, "mood %d at 1x and 3x", mood);
+        drawText(page, label, MARGIN, y, "font", 8);
+        for (int v = 0; v < VISION_COUNT; v++) {
+            Canvas t = fruitWellTile(mood, v);
+            drawPicture(page, t, MARGIN + v * (WELL_TILE_W + WELL_TILE_GAP), y + 10, 1);
+            drawPicture(page, t, MARGIN + v * (WELL_TILE_W + WELL_TILE_GAP) * ZOOM, y + 16 + WELL_TILE_H, ZOOM);
+        }
+    }
+    return page;
+}
+
 std::string singlesDir;
 
 void writeSingle(const std::string& label, const Canvas& pic)
@@ -368,6 +414,7 @@ int main(int argc, char** argv)
     placer.place("game over", mockGameOver(), 1, nullptr, "mock-gameover");
     placer.place("pause menu", mockPause(), 1, nullptr, "mock-pause");
     placer.place("game screen x3", mockGame(0), ZOOM, nullptr, "");
+    placer.place("fruit on the clearings", fruitWellsPage(), 1, nullptr, "fruit-wells");
 
     if (writeBytes(argv[1], encodeBmp(sheet)) != 0) {
         fprintf(stderr, "zestrel-contact: cannot write %s\n", argv[1]);

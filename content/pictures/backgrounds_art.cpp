@@ -15,15 +15,6 @@ constexpr int LEGEND_X = 150, LEGEND_Y = 57, LEGEND_W = 20, LEGEND_H = 124;
 constexpr int HORIZON_Y = 44;                     // where the far scenery meets the canopy
 constexpr int DUSK_SUN_X = 200;                   // clear of the move counter and the score
 
-// The light in the clearings, in units of half the clearing from its middle: the pool's
-// centre up and left of the middle, its radii along and across the slant of the light
-// (TILT degrees below the horizontal, falling from the top left), and SOFT, 16 over the
-// width of its dithered rim as a share of the radius; the vignette starts where
-// u^4 + v^4 passes RIM_START.
-constexpr double POOL_U = 0.12, POOL_V = 0.22, POOL_RA = 0.85, POOL_RC = 0.5, POOL_TILT = 50;
-constexpr double POOL_SOFT = 60, POOL_WOBBLE = 0.14;
-constexpr double RIM_START = 0.4, RIM_SOFT = 22;
-
 // The HUD's texts sit in two framed panels on the top band, made like the clearings: a
 // wooden frame (dark rim, a lit top and left, a shaded bottom and right, grain along
 // the rails) round the mood's dark ground with a soft vignette, dark enough for white
@@ -43,7 +34,8 @@ struct Mood {
     PalColour sky[4];      // top of the screen down to the horizon
     PalColour far, farLit; // distant ridge and its lit crest
     PalColour wall[3];     // foliage behind the boards: dark, middle, light
-    PalColour clearing[3]; // the board clearings: shade at the rim, ground, pool of light
+    PalColour clearing[2]; // the board clearings: ground, and its lighter cells
+    PalColour panel[3];    // the HUD panels' ground: shade at the rim, ground, lit edge
     PalColour bark[3];     // dark, middle, light
     PalColour grass[2];    // blade tips, turf
     PalColour soil[2];     // dark, light
@@ -53,19 +45,19 @@ struct Mood {
 constexpr Mood moods[] = {
     // morning: clear sky, hazy hills, fresh greens
     {{C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM}, C_MOSS_2, C_MINT,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_INK, C_LEAF_0, C_LEAF_1},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_SAGE_0, C_SAGE_1}, {C_INK, C_LEAF_0, C_LEAF_1},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_LEAF_4, C_LEAF_3}, {C_WOOD_0, C_WOOD_1}, 11},
     // noon: the sky hidden by a bright canopy
     {{C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3}, C_LEAF_3, C_LEAF_5,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_INK, C_LEAF_0, C_MOSS_0},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_KHAKI_0, C_KHAKI_1}, {C_INK, C_LEAF_0, C_MOSS_0},
      {C_WOOD_1, C_WOOD_2, C_WOOD_3}, {C_LEAF_5, C_LEAF_4}, {C_WOOD_1, C_WOOD_2}, 22},
     // dusk: a violet sky over a glowing river
     {{C_DUSK_0, C_DUSK_1, C_DUSK_2, C_DUSK_3}, C_DUSK_0, C_DUSK_1,
-     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
+     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_MAUVE_0, C_MAUVE_1}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_WOOD_1}, 33},
     // night: stars, moon and fireflies
     {{C_NIGHT_0, C_NIGHT_0, C_NIGHT_1, C_NIGHT_2}, C_NIGHT_1, C_NIGHT_2,
-     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_INK, C_NIGHT_0, C_NIGHT_1},
+     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_SLATE_0, C_SLATE_1}, {C_INK, C_NIGHT_0, C_NIGHT_1},
      {C_INK, C_SHADOW, C_GREY}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_SHADOW}, 44},
 };
 static_assert(std::size(moods) == BACKGROUND_MOODS);
@@ -208,39 +200,9 @@ void paintBranch(Canvas& c, const Mood& m)
     pasteKeyed(c, b, 0, 0);
 }
 
-// How a clearing's ground is lit at (u, v), both -1..1 from its middle: the tone (0 shade,
-// 1 ground, 2 light) and the share 0..16 of the neighbouring tone dithered over it.
-struct ClearingLight {
-    int tone, level;
-};
-
-ClearingLight clearingLight(double u, double v, uint32_t seed)
-{
-    // A pool of light falls from the top left through the canopy...
-    const double tilt = POOL_TILT * 3.14159265358979323846 / 180;
-    double du = u + POOL_U, dv = v + POOL_V;
-    double along = (du * std::cos(tilt) + dv * std::sin(tilt)) / POOL_RA;
-    double across = (dv * std::cos(tilt) - du * std::sin(tilt)) / POOL_RC;
-    // Its rim wobbles with the direction from its centre, as light through leaves does.
-    int turn = int(std::lround(std::atan2(across, along) * 128 / 3.14159265358979323846)) & 255;
-    double wobble = (periodicNoise(seed, turn, 256, 32) - 128) * POOL_WOBBLE / 128;
-    double pool = 1.0 + wobble - std::sqrt(along * along + across * across);
-    if (pool > 0)
-        return {1, std::clamp(int(pool * POOL_SOFT), 0, 16)};
-    // ...and towards the frame the ground sinks into its shade, deepest in the corners.
-    double rim = u * u * u * u + v * v * v * v;
-    return {1, -std::clamp(int((rim - RIM_START) * RIM_SOFT), 0, 16)};
-}
-
-// A clearing behind a board in a wooden frame, a glade on the jungle floor: a soft pool
-// of light from the top left, a vignette of shade towards the frame, both dithered over
-// wide bands between neighbouring tones of the mood's dark ramp only, so the ground stays
-// calm and dark and fruits read at a glance. The frame casts a shadow along the top and
-// left, the far (lower right) edge catches the light, and a mark a tone lighter at the
-// inner corners of the cells keeps the columns readable.
+// The wooden frame around a board's clearing.
 void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
 {
-    const Rgb tones[3] = {P(m.clearing[0]), P(m.clearing[1]), P(m.clearing[2])};
     paintRoundRect(c, x - FRAME, y - FRAME, w + 2 * FRAME, h + 2 * FRAME + 4, 3, P(m.bark[0]));
     paintRect(c, x - 2, y - 2, w + 4, h + 6, P(m.bark[2]));
     paintRect(c, x - 1, y - 1, w + 2, h + 5, P(m.bark[1]));
@@ -252,35 +214,21 @@ void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
         int gy = y + rngRange(rng, 0, h - 12);
         paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
     }
-    // Tone index of every pixel first, so the edges and marks can step one tone from it.
-    std::vector<int> tone(size_t(w * h));
-    const double hw = w / 2.0, hh = h / 2.0;
+}
+
+// A clearing behind a board, a glade on the jungle floor: two calm mid tones per mood,
+// light enough that the fruits' dark outlines stand off them and dark enough that their
+// lit sides shine, laid cell by cell like a board, so the rows and columns read at a
+// glance and no spot or stain of light shows behind a fruit. The far edges catch the
+// light from the top left, as the frame's rails do. It is painted over the turf, so no
+// blade or reed stands behind a fruit.
+void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
+{
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            ClearingLight l = clearingLight((i + 0.5 - hw) / hw, (j + 0.5 - hh) / hh, m.seed + uint32_t(x));
-            int other = l.level >= 0 ? l.tone + 1 : l.tone - 1;
-            bool mixed = ditherMix(Rgb{0, 0, 0}, Rgb{1, 1, 1}, std::abs(l.level), x + i, y + j).r;
-            tone[size_t(j * w + i)] = mixed ? other : l.tone;
+            bool lit = (i / 16 + j / 16) % 2 == 1 || i == w - 1 || j == h - 1;
+            plot(c, x + i, y + j, P(m.clearing[lit ? 1 : 0]));
         }
-    auto at = [&](int i, int j) -> int& { return tone[size_t(j * w + i)]; };
-    for (int i = 0; i < w; i++) {
-        at(i, 0) = 0;                                       // the frame's shadow
-        at(i, h - 1) = std::min(at(i, h - 2) + 1, 2);       // the lit far edge
-    }
-    for (int j = 0; j < h; j++) {
-        at(0, j) = 0;
-        if (j > 0)
-            at(w - 1, j) = std::min(at(w - 2, j) + 1, 2);
-    }
-    for (int j = 16; j < h; j += 16)
-        for (int i = 16; i < w; i += 16) {
-            int mark = at(i, j) == 2 ? 1 : at(i, j) + 1;   // on the light, a darker mark
-            at(i, j) = mark;
-            at(i - 1, j - 1) = mark;
-        }
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++)
-            plot(c, x + i, y + j, tones[at(i, j)]);
 }
 
 void paintGround(Canvas& c, const Mood& m)
@@ -415,16 +363,16 @@ void paintGapVines(Canvas& c, const Mood& m, int mood)
     pasteKeyed(c, v, 0, 0);
 }
 
-// The fruit legend sits in a dark slot between the boards.
+// The fruit legend sits in a slot of the clearings' ground between the boards.
 void paintLegendPost(Canvas& c, const Mood& m)
 {
     paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
-    paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.clearing[1]));
-    paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[1])));
-    paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[1])));
+    paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.clearing[0]));
+    paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[0])));
+    paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[0])));
     // Lit like the clearings: the far edge catches the light.
-    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, lighterOf(P(m.clearing[1])));
-    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, lighterOf(P(m.clearing[1])));
+    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[1]));
+    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[1]));
 }
 
 void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
@@ -439,7 +387,7 @@ void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
         int len = 3 + int(hashNoise(m.seed + 61, uint32_t(p.x + k)) % 6);
         paintRect(c, gx, k % 2 ? p.y + 2 : p.y + p.h - 2, len, 1, P(m.bark[0]));
     }
-    // The ground: the clearings' shade at the rim, dithered into their ground over
+    // The ground: the panel's shade at the rim, dithered into its ground over
     // VIGNETTE pixels; a shadow under the top and left rails, and the far edge one tone
     // lighter where the mood's ramp has that tone next (below the texts' rows).
     constexpr int VIGNETTE = 4;
@@ -448,11 +396,11 @@ void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
         for (int i = 0; i < w; i++) {
             int edge = std::min({i, j, w - 1 - i, h - 1 - j});
             int level = std::min(16, (edge + 1) * 16 / (VIGNETTE + 1));
-            Rgb g = ditherMix(P(m.clearing[0]), P(m.clearing[1]), level, x0 + i, y0 + j);
+            Rgb g = ditherMix(P(m.panel[0]), P(m.panel[1]), level, x0 + i, y0 + j);
             if (i == 0 || j == 0)
-                g = P(m.clearing[0]);
+                g = P(m.panel[0]);
             else if (i == w - 1 || j == h - 1)
-                g = darkerOf(P(m.clearing[2])) == P(m.clearing[1]) ? P(m.clearing[2]) : P(m.clearing[1]);
+                g = darkerOf(P(m.panel[2])) == P(m.panel[1]) ? P(m.panel[2]) : P(m.panel[1]);
             plot(c, x0 + i, y0 + j, g);
         }
 }
@@ -643,6 +591,8 @@ Canvas backgroundPicture(int mood)
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
+    paintClearing(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintStump(c, m);
     paintTotemPosts(c);
     if ((mood & 3) == 3)

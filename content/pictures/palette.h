@@ -31,6 +31,7 @@ enum PalColour : uint8_t {
     C_WOOD_0, C_WOOD_1, C_WOOD_2, C_WOOD_3, C_SAND,
     C_PINK_0, C_PINK_1, C_VIOLET_0, C_VIOLET_1, C_GLOW,
     C_WINE, C_OCHRE, C_CORAL, C_PLUM,
+    C_SAGE_0, C_SAGE_1, C_KHAKI_0, C_KHAKI_1, C_MAUVE_0, C_MAUVE_1, C_SLATE_0, C_SLATE_1,
     PAL_COUNT
 };
 
@@ -91,6 +92,16 @@ constexpr PalEntry palette[] = {
     {{160, 100,  20}, C_WOOD_1,   C_ORANGE_0},   // C_OCHRE: edges of yellow fruit
     {{255, 124, 104}, C_RED_0,    C_PINK_0  },   // C_CORAL: lit red
     {{ 52,  24,  78}, C_INK,      C_VIOLET_0},   // C_PLUM: edges of violet fruit
+    // The grounds of the board clearings, one pair (ground, its lit part) per mood: mid
+    // tones, light enough for the fruits' dark outlines to stand 3:1 off them.
+    {{104, 137, 114}, C_MOSS_1,   C_SAGE_1  },   // C_SAGE_0: morning
+    {{116, 149, 125}, C_SAGE_0,   C_MINT    },   // C_SAGE_1
+    {{124, 134,  94}, C_LEAF_2,   C_KHAKI_1 },   // C_KHAKI_0: noon
+    {{136, 146, 104}, C_KHAKI_0,  C_LEAF_5  },   // C_KHAKI_1
+    {{150, 116, 142}, C_DUSK_1,   C_MAUVE_1 },   // C_MAUVE_0: dusk
+    {{162, 128, 154}, C_MAUVE_0,  C_PINK_0  },   // C_MAUVE_1
+    {{110, 124, 166}, C_NIGHT_2,  C_SLATE_1 },   // C_SLATE_0: night
+    {{122, 136, 178}, C_SLATE_0,  C_SILVER  },   // C_SLATE_1
 };
 static_assert(std::size(palette) == PAL_COUNT);
 

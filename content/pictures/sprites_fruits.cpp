@@ -1,8 +1,9 @@
 // The two fruit strips: five fruits at rest, their sparkles, the morph in-betweens read
-// through the game's morph table, the pick marker (a pointing hand) and the cursor.
+// through the game's morph table, the pick marker (the lion's paw) and the cursor.
 #include "content/pictures/art.h"
 #include "content/pictures/sprite_kit.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -16,8 +17,7 @@ constexpr int CELL = 16;
 struct FruitArt {
     std::span<const char* const> rows;
     std::span<const GridInk> ink;
-    Rgb flesh;   // the cut face of a piece
-    Rgb juice;   // drops flying off it
+    Rgb juice;   // drops flying off it when it pops
 };
 
 // ---- First set: cherries, banana, grapes, pear, pineapple ---------------------------
@@ -42,7 +42,7 @@ const char* const cherries[] = {
 };
 const GridInk cherryInk[] = {
     {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_LEAF_2)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_LEAF_1)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
     {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
@@ -65,8 +65,8 @@ const char* const banana[] = {
     ".....ooooooo....",
 };
 const GridInk bananaInk[] = {
-    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'s', pal(C_WOOD_2)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
 };
 
 // Grapes are one berry grid painted row by row, lower berries in front.
@@ -91,39 +91,39 @@ const char* const grapeLit[] = {
 };
 const GridInk grapeInk[] = {
     {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
+    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
     {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
 const char* const pear[] = {
-    "........t.......",
-    "........t.......",
-    "......oooo......",
-    ".....olmmdo.....",
-    ".....olmmdo.....",
-    "....olmmmddo....",
+    ".......t........",
+    ".......tkk......",
+    ".....oooo.......",
+    "....olmmdo......",
+    "....olmmdo......",
+    "....olmmmdo.....",
     "...olwmmmmddo...",
     "..olwlmmmmmddo..",
-    "..olmmmmmmmmdo..",
-    "..olmmmmmmmmdo..",
+    "..ollmmmmmmmdo..",
+    "..ollmmmmmmmdo..",
+    ".ollmmmmmmmmddo.",
     ".olmmmmmmmmmddo.",
-    ".ommmmmmmmmmddo.",
     "..odmmmmmmmddo..",
     "..oddmmmmmdddo..",
     "...oodddddddo...",
     ".....ooooooo....",
 };
 const GridInk pearInk[] = {
-    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
 
 const char* const pineapple[] = {
     ".......kk.......",
-    "..kk..kLLk..kk..",
+    ".kk...kLLk...kk.",
+    "..kkk.kLGk.kkk..",
     "...kLkkLGkkLk...",
-    "....kLGLGGLGk...",
     "...kkkGLGGkkkk..",
     ".....oooooo.....",
     "....olmdlmdo....",
@@ -138,113 +138,117 @@ const char* const pineapple[] = {
     ".....oooooo.....",
 };
 const GridInk pineappleInk[] = {
-    {'o', pal(C_WOOD_1)}, {'D', pal(C_OCHRE)}, {'d', pal(C_ORANGE_1)}, {'m', pal(C_ORANGE_0)},
-    {'l', pal(C_SUN_1)}, {'w', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'G', pal(C_LEAF_3)},
-    {'L', pal(C_LEAF_4)},
+    {'o', pal(C_WOOD_0)}, {'D', pal(C_WOOD_2)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)},
+    {'l', pal(C_SUN_0)}, {'w', pal(C_CREAM)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'L', pal(C_LEAF_3)},
 };
 
-// ---- Second set, bolder cel shading: strawberry, lemon, fig, apple, melon slice -----
+// ---- Second set, bolder cel shading: strawberry, lemon, plum, apple, melon slice ----
+// Each has its own outline at a glance (a cone under a leafy cap, a tipped oval with a
+// leaf, a tall creased oval, a wide dimpled round, a half disc) and its own lightness,
+// so neither hue nor a colour-blind eye is needed to tell them apart.
 
 const char* const strawberry[] = {
     "................",
     "................",
     "................",
-    "................",
-    "....kkGLkGLkk...",
-    "...ooggGgggoo...",
-    "..owllsmmmsmdo..",
-    "..olsllmmmmddo..",
-    "..ollllsmmsddo..",
-    "..osllmmmmmddo..",
-    "...olmmsmmddo...",
-    "...omsmmmsddo...",
-    "....ommmmddo....",
-    "....omsmddso....",
-    ".....oddddo.....",
-    "......oooo......",
+    ".......kk.......",
+    "....kkkGLkkk....",
+    "...kLGkGGkGLk...",
+    "...okkGkkGkko...",
+    "...olwlmsmmdo...",
+    "...olsmmmmsdo...",
+    "...ollmmsmmdo...",
+    "....osmmmmddo...",
+    "....olmsmmso....",
+    ".....ommmddo....",
+    ".....omsddo.....",
+    "......oddo......",
+    ".......oo.......",
 };
 const GridInk strawberryInk[] = {
     {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_1)}, {'g', pal(C_LEAF_2)},
-    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'L', pal(C_LEAF_4)},
 };
 
 const char* const lemon[] = {
     "................",
     "................",
     "................",
-    "......oooo......",
-    "...ooowllmooo...",
-    "..owwllllmmmmo..",
-    ".owllllllmmmmmo.",
-    ".olllllllmmmmmo.",
-    "ollllllmmmmmmddo",
-    ".olllmmmmmmdddo.",
-    ".ommmmmmmdddddo.",
-    "..ommmmddddddo..",
-    "...oooddddooo...",
-    "......oooo......",
     "................",
+    "...........kk...",
+    "..........kLGk..",
+    ".....oooooook...",
+    "...oowwllllmoo..",
+    "..owwllllllmmmo.",
+    ".owllllllllmmmo.",
+    "oolllllllllmmdoo",
+    ".olllllllmmmddo.",
+    "..ommmmmmmmddo..",
+    "...oommmmdddoo..",
+    ".....ooooooo....",
     "................",
 };
 const GridInk lemonInk[] = {
-    {'o', pal(C_OCHRE)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_WHITE)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_OCHRE)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_WHITE)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
-const char* const fig[] = {
-    ".......tt.......",
-    "........t.......",
-    ".......oo.......",
-    "......owlo......",
-    ".....owlmmo.....",
-    ".....ollmmo.....",
-    "....owllmmmo....",
-    "...owllmmmmdo...",
-    "..ollmmmmmmddo..",
-    ".ollmmmmmmddddo.",
-    ".olmmmmmmmddddo.",
-    ".ommmmmmdddddo..",
-    "..ommmmmdddddo..",
-    "...ommmdddddo...",
-    "....ooddddoo....",
+const char* const plum[] = {
+    "................",
+    ".........t.kk...",
+    ".........tkLGk..",
+    "......oooto.k...",
+    ".....owllmdmo...",
+    "....owllmmdmmo..",
+    "...owllmmmdmmdo.",
+    "...owlmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...olmmmmmdmmdo.",
+    "...ommmmmdmmddo.",
+    "....ommmmdmmdo..",
+    "....ommmdmddo...",
+    ".....oodddoo....",
     "......oooo......",
 };
-const GridInk figInk[] = {
+const GridInk plumInk[] = {
     {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_PINK_0)}, {'t', pal(C_WOOD_1)},
+    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'L', pal(C_LEAF_4)},
 };
 
 const char* const apple[] = {
-    ".......t........",
-    ".......t........",
-    "......oto.......",
-    "....oolotloo....",
-    "...owlllllmmo...",
-    "..owllllmmmmmo..",
-    ".owllllmmmmmmmo.",
+    "................",
+    ".........kk.....",
+    "........tkLGk...",
+    "...ooo..t.ooo...",
+    "..owllootommmo..",
+    ".owllllllmmmmdo.",
+    ".olllllmmmmmmdo.",
     ".ollllmmmmmmmdo.",
-    ".ollllmmmmmmddo.",
-    ".ollmmmmmmmdddo.",
-    ".olmmmmmmmddddo.",
-    ".ommmmmmddddddo.",
-    "..ommmmddddddo..",
-    "...ommddddddo...",
-    "....oodooddo....",
-    "......o..oo.....",
+    ".olllmmmmmmmddo.",
+    ".ollmmmmmmmmddo.",
+    ".olmmmmmmmmmddo.",
+    "..ommmmmmmmddo..",
+    "..oommmmmdddoo..",
+    "...oodddoddoo...",
+    ".....ooo.oo.....",
+    "................",
 };
 const GridInk appleInk[] = {
-    {'o', pal(C_LEAF_1)}, {'d', pal(C_LEAF_3)}, {'m', pal(C_LEAF_4)}, {'l', pal(C_LEAF_5)},
-    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
 
 const char* const melonSlice[] = {
     "................",
     "................",
-    "................",
-    ".oooooooooooooo.",
-    "owwllllllllmmmdo",
+    ".xxxxxxxxxxxxxx.",
+    "xwwllllllllmmmdx",
+    "oglllllllllmmdgo",
     "oglllslllslmmdgo",
     "ogrlllllmmmmmrgo",
     "ogrllsllmmsmmrgo",
@@ -258,25 +262,25 @@ const char* const melonSlice[] = {
     "................",
 };
 const GridInk melonInk[] = {
-    {'o', pal(C_LEAF_1)}, {'g', pal(C_LEAF_3)}, {'G', pal(C_LEAF_4)}, {'r', pal(C_CREAM)},
+    {'o', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)}, {'G', pal(C_LEAF_3)}, {'r', pal(C_SAND)},
     {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)}, {'w', pal(C_PINK_0)},
-    {'s', pal(C_INK)},
+    {'s', pal(C_INK)}, {'x', pal(C_WINE)},
 };
 
 const FruitArt fruitSets[2][5] = {
     {
-        {cherries,  cherryInk,    pal(C_PINK_0),   pal(C_RED_0)},
-        {banana,    bananaInk,    pal(C_CREAM),    pal(C_SUN_1)},
-        {{},        grapeInk,     pal(C_VIOLET_1), pal(C_VIOLET_0)},   // built from berries
-        {pear,      pearInk,      pal(C_CREAM),    pal(C_LEAF_4)},
-        {pineapple, pineappleInk, pal(C_SUN_0),    pal(C_ORANGE_0)},
+        {cherries,  cherryInk,    pal(C_RED_0)},
+        {banana,    bananaInk,    pal(C_SUN_1)},
+        {{},        grapeInk,     pal(C_VIOLET_0)},   // built from berries
+        {pear,      pearInk,      pal(C_LEAF_4)},
+        {pineapple, pineappleInk, pal(C_ORANGE_0)},
     },
     {
-        {strawberry, strawberryInk, pal(C_PINK_0), pal(C_RED_0)},
-        {lemon,      lemonInk,      pal(C_CREAM),  pal(C_SUN_1)},
-        {fig,        figInk,        pal(C_PINK_0), pal(C_VIOLET_0)},
-        {apple,      appleInk,      pal(C_CREAM),  pal(C_LEAF_4)},
-        {melonSlice, melonInk,      pal(C_CORAL),  pal(C_RED_0)},
+        {strawberry, strawberryInk, pal(C_RED_0)},
+        {lemon,      lemonInk,      pal(C_SUN_1)},
+        {plum,       plumInk,       pal(C_VIOLET_0)},
+        {apple,      appleInk,      pal(C_LEAF_4)},
+        {melonSlice, melonInk,      pal(C_RED_0)},
     },
 };
 
@@ -303,36 +307,76 @@ Canvas fruitSprite(int set, int kind)
 }
 
 // ---- Morph in-betweens -------------------------------------------------------------
-// A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, a piece of
-// v breaking off (the same frame flies away as the fruit piece), v - 1 small, v - 1
-// stretched, then v - 1 at rest. Emptying a 1 pulses it stretched and small.
+// A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, v popping (a
+// smaller v in a ring of juice and glints; the same frame flies away as the fruit piece),
+// v - 1 growing in, v - 1 stretched, then v - 1 at rest. Emptying a 1 pulses it stretched
+// and small. Every rescaled frame is edged anew in the fruit's outline colour, so the
+// 1-pixel line survives the rescaling.
 
-Canvas stretched(const Canvas& f) { return squashSprite(f, 13, 18); }
-Canvas squashed(const Canvas& f) { return squashSprite(f, 19, 12); }
-Canvas small(const Canvas& f) { return shiftSprite(squashSprite(f, 10, 10), 0, -3); }
+bool onEdge(const Canvas& c, int x, int y)
+{
+    return isInk(c, x, y) && !(isInk(c, x - 1, y) && isInk(c, x + 1, y) && isInk(c, x, y - 1) && isInk(c, x, y + 1));
+}
 
-// The left half of the fruit with its cut face in the flesh colour, edged anew, and
-// two drops of juice flying off to the right.
-Canvas piece(const Canvas& f, Rgb flesh, Rgb juice)
+// The colour most of the fruit's outermost pixels have.
+Rgb outlineColour(const Canvas& f)
+{
+    std::vector<std::pair<Rgb, int>> seen;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++) {
+            if (!onEdge(f, x, y))
+                continue;
+            Rgb p = pixelAt(f, x, y);
+            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == p; });
+            if (it == seen.end())
+                seen.push_back({p, 1});
+            else
+                it->second++;
+        }
+    auto most = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == seen.end() ? pal(C_INK) : most->first;
+}
+
+// The sprite rescaled on its foot, or about its ink's centre, its outermost ink redrawn
+// in the outline colour.
+Canvas rescaled(const Canvas& f, int sx16, int sy16, bool centred)
+{
+    Canvas c = squashSprite(f, sx16, sy16);
+    if (centred) {
+        Box from = inkBox(f), to = inkBox(c);
+        c = shiftSprite(c, 0, (from.y + from.h / 2) - (to.y + to.h / 2));
+    }
+    const Rgb line = outlineColour(f);
+    Canvas edged = c;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++)
+            if (onEdge(c, x, y))
+                plot(edged, x, y, line);
+    return edged;
+}
+
+Canvas stretched(const Canvas& f) { return rescaled(f, 13, 18, false); }
+Canvas squashed(const Canvas& f) { return rescaled(f, 19, 12, false); }
+Canvas small(const Canvas& f) { return rescaled(f, 11, 11, true); }
+
+// v bursting: shrunk, with drops of its juice and glints flying out from the corners of
+// where it was.
+Canvas popped(const Canvas& f, Rgb juice)
 {
     Box b = inkBox(f);
-    int cut = b.x + b.w / 2;
-    Canvas half = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    for (int y = 0; y < CELL; y++)
-        for (int x = 0; x <= cut; x++)
-            plot(half, x, y, pixelAt(f, x, y));
-    for (int y = 0; y < CELL; y++) {
-        if (!isInk(half, cut, y))
-            continue;
-        plot(half, cut, y, darkerOf(flesh));
-        if (isInk(half, cut - 1, y) && isInk(half, cut, y - 1) && isInk(half, cut, y + 1))
-            plot(half, cut - 1, y, flesh);
-    }
-    Canvas out = shiftSprite(half, (CELL - 1 - cut) / 2, 1);
-    plot(out, 13, 4, juice);
-    plot(out, 14, 3, lighterOf(juice));
-    plot(out, 12, 8, juice);
-    return out;
+    Canvas c = rescaled(f, 9, 9, true);
+    const Rgb white = pal(C_WHITE), glint = pal(C_SUN_0);
+    const int x0 = b.x, x1 = b.x + b.w - 1, y0 = b.y, y1 = b.y + b.h - 1, cx = b.x + b.w / 2;
+    plot(c, x0, y0, white);
+    plot(c, x0 + 1, y0, glint);
+    plot(c, x0, y0 + 1, glint);
+    plot(c, x1, y0 + 1, juice);
+    plot(c, x1 - 1, y0, lighterOf(juice));
+    plot(c, x0, y1 - 1, juice);
+    plot(c, x1, y1, white);
+    plot(c, x1 - 1, y1, glint);
+    plot(c, cx, y0, juice);
+    return c;
 }
 
 // ---- Sparkles ------------------------------------------------------------------------
@@ -373,42 +417,51 @@ void sparkle(Canvas& c, Point p, int phase)
     }
 }
 
-// ---- The pick marker: a gloved hand whose fingertip rests on the fruit ----------------
-// The marker is drawn 4 pixels left of and 4 below the fruit's cell, so the fruit's
-// centre is at (12, 4) of the marker.
-const char* const hand[] = {
-    "....kk....",
-    "...kwwk...",
-    "...kwsk...",
-    "...kwsk...",
-    "...kwskkk.",
-    ".kkkwswwsk",
-    "kwwkwswwsk",
-    "kwswkwkwsk",
-    "kwswwwwwsk",
-    ".kswwwwssk",
-    "..kwwwwsk.",
-    "..kssssk..",
-    "...kccck..",
-    "...kkkkk..",
+// ---- The pick marker: Tambik's paw pressing on the fruit ----------------------------
+// The paw comes up from the lower left with its pads towards the player, so it reads as a
+// paw and never as a hand. The marker is drawn 4 pixels left of and 4 below the fruit's
+// cell, so the fruit's centre is at (12, 4) of the marker, and the toes press on it.
+const char* const paw[] = {
+    ".....oo..oo.....",
+    "....ofFoofFo....",
+    "..oofbpffbpFoo..",
+    ".offfppffppffFo.",
+    "ofbpfFFFffFfbpFo",
+    "oFppFofffFofppFo",
+    ".oFFFofffffffFo.",
+    "..oooffbpppfFo..",
+    "...offppppppfFo.",
+    "...offppppppfFo.",
+    "...offfppppfFo..",
+    "...offffffFFo...",
+    "..offfffFFoo....",
+    "..offffFoo......",
+    ".offffFo........",
+    ".offffFo........",
 };
-const GridInk handInk[] = {
-    {'k', pal(C_SHADOW)}, {'w', pal(C_WHITE)}, {'s', pal(C_SILVER)}, {'c', pal(C_SKY_0)},
+const GridInk pawInk[] = {
+    {'o', pal(C_WOOD_0)}, {'f', pal(C_SAND)}, {'F', pal(C_WOOD_3)}, {'p', pal(C_PINK_1)},
+    {'b', pal(C_PINK_0)},
 };
 
-Canvas handFrame(int lift, bool tap)
+// lift: pixels the paw stands back down its arm (0 pressing), straight down so its toes
+// never leave the cell at the sides; rays: 0 none, 1 small, 2 the full press, when the
+// fruit gives under the toes.
+Canvas pawFrame(int lift, int rays)
 {
     Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    // Fingertip at (11, 3) when touching; lifting moves the hand down and to the left.
-    paintGrid(c, 7 - lift, 3 + lift, hand, handInk);
-    if (tap) {
-        Rgb ray = pal(C_SUN_0);
-        plot(c, 9, 1, ray);
-        plot(c, 8, 0, ray);
-        plot(c, 13, 1, ray);
-        plot(c, 14, 0, ray);
-        plot(c, 14, 3, ray);
-        plot(c, 15, 3, ray);
+    paintGrid(c, 0, 1 + lift, paw, pawInk);
+    const Rgb lit = pal(C_WHITE), glow = pal(C_SUN_0);
+    if (rays >= 1) {
+        plot(c, 4, 0, glow);
+        plot(c, 14, 2, glow);
+    }
+    if (rays >= 2) {
+        plot(c, 8, 0, lit);
+        plot(c, 9, 0, glow);
+        plot(c, 2, 1, glow);
+        plot(c, 15, 1, lit);
+        plot(c, 15, 4, glow);
     }
     return c;
 }
@@ -470,24 +523,22 @@ Canvas fruitStripPicture(int set)
     }
 
     // Morph frames, column 5 then column 6, as the morph table reads them.
-    auto pieceOf = [&](int k) {
-        const FruitArt& f = fruitSets[set][k];
-        return piece(fruits[k], f.flesh, f.juice);
-    };
+    auto pop = [&](int k) { return popped(fruits[k], fruitSets[set][k].juice); };
     const Canvas morphs[2][9] = {
-        {stretched(fruits[0]), small(fruits[0]), pieceOf(1), squashed(fruits[1]), stretched(fruits[1]),
-         small(fruits[1]), pieceOf(2), squashed(fruits[2]), stretched(fruits[2])},
-        {stretched(fruits[2]), small(fruits[2]), pieceOf(3), squashed(fruits[3]), stretched(fruits[3]),
-         small(fruits[3]), pieceOf(4), squashed(fruits[4]), stretched(fruits[4])},
+        {stretched(fruits[0]), small(fruits[0]), pop(1), squashed(fruits[1]), stretched(fruits[1]),
+         small(fruits[1]), pop(2), squashed(fruits[2]), stretched(fruits[2])},
+        {stretched(fruits[2]), small(fruits[2]), pop(3), squashed(fruits[3]), stretched(fruits[3]),
+         small(fruits[3]), pop(4), squashed(fruits[4]), stretched(fruits[4])},
     };
     for (int col = 0; col < 2; col++)
         for (int row = 0; row < 9; row++)
             put(5 + col + 8 * row, morphs[col][row]);
 
-    // The pick marker: 55 on the tap itself, then lifting through 56..59 and back.
-    put(55, handFrame(0, true));
-    for (int i = 0; i < 4; i++)
-        put(56 + i, handFrame(i + 1, false));
+    // The pick marker: the game shows 55 on the pick itself, then 56 to 59 and back to 56,
+    // so the paw comes in, presses the fruit (59 is held) and lifts off again.
+    const int lifts[] = {4, 2, 1, 0, 0}, rays[] = {0, 0, 0, 1, 2};
+    for (int i = 0; i < 5; i++)
+        put(55 + i, pawFrame(lifts[i], rays[i]));
     const int insets[] = {0, 1, 2, 1};
     for (int i = 0; i < 4; i++)
         put(64 + i, cursorFrame(insets[i], set == 1));

@@ -233,16 +233,18 @@ TEST(PictureSet, PicturesFitTheScreensTheyAreDrawnOn)
     EXPECT_LE(maker.w, 320);
 }
 
-// Behind both boards the backgrounds must be calm and dark so fruits read at a glance,
-// yet they may be shaded (a vignette, a pool of light): every pixel is dark, neighbours
-// never differ by more than a few tones of a ramp, the steps between neighbours are small
-// on average (no busy texture, only dithered transitions), and the body of every fruit
-// of both sets is brighter than the ground around it. The blades, dew and caps of the
-// turf that reach a few pixels up from the ground line into the last row are the
-// ground's own detail and left out.
-TEST(PictureSet, BoardsLieOnCalmDarkGround)
+// Behind both boards the backgrounds must be calm so fruits read at a glance: a mid tone
+// at most (light enough for the fruits' dark outlines, which the sprite tests measure, and
+// never bright), neighbours never differ by more than a few tones of a ramp, the steps
+// between neighbours are small on average (no busy texture, only dithered transitions),
+// and the ground is shaded, not one flat colour. The body of every fruit of both sets
+// stands apart from the ground around it, lighter or darker, and a fruit lighter than the
+// ground shines above its lit part. The blades, dew and caps of the turf that reach a few
+// pixels up from the ground line into the last row are the ground's own detail and left
+// out.
+TEST(PictureSet, BoardsLieOnCalmGround)
 {
-    constexpr int DARKEST_LIMIT = 80, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
+    constexpr int BRIGHTEST_LIMIT = 150, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
     constexpr int BODY_GAP = 15, LIT_GAP = 20;
     constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
     // A fruit's body: the luminance of its ink inside its outline (ink with ink on all
@@ -287,10 +289,10 @@ TEST(PictureSet, BoardsLieOnCalmDarkGround)
                 }
             printf("ingamebkg%d board at x %3d: brightest %d, biggest step %d, mean step %.2f, %zu tones\n",
                    mood, left, brightest, biggestStep, double(steps) / double(pairs), tones.size());
-            EXPECT_LE(brightest, DARKEST_LIMIT) << "a bright pixel behind the fruits";
+            EXPECT_LE(brightest, BRIGHTEST_LIMIT) << "a bright pixel behind the fruits";
             EXPECT_LE(biggestStep, STEP_LIMIT) << "a speck or hard edge behind the fruits";
             EXPECT_LE(steps, pairs * MEAN_STEP_LIMIT) << "a busy texture behind the fruits";
-            EXPECT_GE(tones.size(), 3u) << "one flat colour: no shading at all";
+            EXPECT_GE(tones.size(), 2u) << "one flat colour: no shading at all";
         }
         std::sort(ground.begin(), ground.end());
         int typical = ground[ground.size() / 2], brightest = ground.back();
@@ -299,8 +301,44 @@ TEST(PictureSet, BoardsLieOnCalmDarkGround)
             int middle = body[body.size() / 2], lit = body[body.size() * 3 / 4];
             SCOPED_TRACE("mood " + std::to_string(mood) + ", fruit set " + std::to_string(f / FRUIT_KINDS) +
                          " value " + std::to_string(f % FRUIT_KINDS + 1));
-            EXPECT_GE(middle, typical + BODY_GAP) << "the fruit's body sinks into the ground";
-            EXPECT_GE(lit, brightest + LIT_GAP) << "the fruit's lit side sinks into the pool of light";
+            EXPECT_GE(std::abs(middle - typical), BODY_GAP) << "the fruit's body sinks into the ground";
+            if (middle > typical) {
+                EXPECT_GE(lit, brightest + LIT_GAP) << "the fruit's lit side sinks into the lit ground";
+            }
+        }
+    }
+}
+
+// The cells of a board lie in two tones, every other one lighter, so a player reads its
+// rows and columns at once: each cell's mean luminance steps clearly from its right and
+// lower neighbours'.
+TEST(PictureSet, BoardCellsAlternateInTone)
+{
+    constexpr int MIN_CELL_STEP = 8;
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
+            double mean[10][8];
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++) {
+                    long sum = 0, n = 0;
+                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                        for (int x = left + 16 * col; x < left + 16 * col + 16; x++, n++)
+                            sum += luminance(pixelAt(bg, x, y));
+                    mean[row][col] = double(sum) / double(n);
+                }
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++)
+                    for (Point d : {Point{1, 0}, Point{0, 1}}) {
+                        if (col + d.x >= 8 || row + d.y >= 10)
+                            continue;
+                        SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left) +
+                                     ", cell " + std::to_string(col) + "," + std::to_string(row));
+                        double step = std::abs(mean[row][col] - mean[row + d.y][col + d.x]);
+                        EXPECT_GE(step, MIN_CELL_STEP) << "two neighbouring cells too close in tone";
+                    }
         }
     }
 }

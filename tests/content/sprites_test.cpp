@@ -2,6 +2,7 @@
 // the game expects, with ink in every frame the game draws, fruits that stay apart
 // without colour, and a sun whose cells blend into the first background.
 #include "content/pictures/art.h"
+#include "content/pictures/vision.h"
 #include "content/members.h"
 #include "support/textcontrast.h"
 
@@ -202,6 +203,170 @@ TEST(SpriteStrips, FruitsStayApartInGreyAndGrowWithTheirValue)
                 EXPECT_GT(inkCount(fruits[a]), inkCount(fruits[a - 1]))
                     << "value " << a + 1 << " is not bigger than value " << a;
             }
+        }
+    }
+}
+
+namespace {
+
+// The fruit's outermost ink: ink with a transparent pixel (or the cell's edge) on one of
+// its four sides.
+bool onRing(const Canvas& f, int x, int y)
+{
+    return isInk(f, x, y) && (!isInk(f, x - 1, y) || !isInk(f, x + 1, y) || !isInk(f, x, y - 1) ||
+                              !isInk(f, x, y + 1));
+}
+
+}  // namespace
+
+// A player without one kind of cone must still tell every fruit of a set from every
+// other: under each full-severity simulation, each pair differs clearly in lightness
+// (mean L* of the ink) or in silhouette (the share of their alpha masks in common).
+TEST(SpriteStrips, FruitKindsStayApartForColourBlindPlayers)
+{
+    constexpr double MIN_LIGHTNESS_GAP = 12;   // L* units
+    constexpr double MAX_MASK_OVERLAP = 0.75;  // intersection over union
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        Canvas fruits[FRUIT_KINDS];
+        for (int k = 0; k < FRUIT_KINDS; k++)
+            fruits[k] = cell(strip, 16, 16, k);
+        for (int v = VISION_PROTAN; v <= VISION_TRITAN; v++) {
+            double lightness[FRUIT_KINDS];
+            for (int k = 0; k < FRUIT_KINDS; k++) {
+                double sum = 0;
+                for (const Rgb& p : fruits[k].px)
+                    if (!(p == KEY_MAGENTA))
+                        sum += lightnessOf(simulateVision(p, v));
+                lightness[k] = sum / inkCount(fruits[k]);
+            }
+            for (int a = 0; a < FRUIT_KINDS; a++)
+                for (int b = a + 1; b < FRUIT_KINDS; b++) {
+                    int both = 0, either = 0;
+                    for (size_t i = 0; i < fruits[a].px.size(); i++) {
+                        bool ia = !(fruits[a].px[i] == KEY_MAGENTA), ib = !(fruits[b].px[i] == KEY_MAGENTA);
+                        both += ia && ib;
+                        either += ia || ib;
+                    }
+                    double overlap = double(both) / either, gap = std::abs(lightness[a] - lightness[b]);
+                    printf("%-10s %-12s values %d,%d: L* %5.1f %5.1f (gap %4.1f), masks overlap %3.0f%%\n", name,
+                           visionName(v), a + 1, b + 1, lightness[a], lightness[b], gap, overlap * 100);
+                    EXPECT_TRUE(gap >= MIN_LIGHTNESS_GAP || overlap <= MAX_MASK_OVERLAP)
+                        << name << " under " << visionName(v) << ": values " << a + 1 << " and " << b + 1
+                        << " differ by only " << gap << " in L* and share " << overlap * 100
+                        << "% of their silhouettes";
+                }
+        }
+    }
+}
+
+// Fruits on the boards and in the legend must stand off the ground behind them in every
+// mood: the mean luminance of a fruit's outline ring against each pixel of the ground in
+// its cell that the ring touches, wherever the fruit can sit, reaches the usual floor for
+// graphics that must be seen.
+TEST(SpriteStrips, FruitOutlinesStandOffEveryWell)
+{
+    constexpr double MIN_RING_CONTRAST = 3.0;
+    std::vector<Point> cells;
+    for (int j = 0; j < 10; j++)
+        for (int i = 0; i < 8; i++) {
+            cells.push_back({BOARD_LEFT_X + 16 * i, BOARD_TOP_Y + 16 * j});
+            cells.push_back({BOARD_RIGHT_X + 16 * i, BOARD_TOP_Y + 16 * j});
+        }
+    for (int k = 0; k < FRUIT_KINDS; k++)
+        cells.push_back({152, 62 + 24 * k});
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (const char* name : {"fruitanim", "fruitanim2"})
+            for (int k = 0; k < FRUIT_KINDS; k++) {
+                Canvas f = cell(picture(name), 16, 16, k);
+                double ring = 0;
+                int ringCount = 0;
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++)
+                        if (onRing(f, x, y)) {
+                            ring += luminanceOf(pixelAt(f, x, y));
+                            ringCount++;
+                        }
+                ASSERT_GT(ringCount, 0);
+                ring /= ringCount;
+                double worst = 100;
+                Point worstAt = {0, 0};
+                for (Point c : cells)
+                    for (int y = 0; y < 16; y++)
+                        for (int x = 0; x < 16; x++) {
+                            if (!onRing(f, x, y))
+                                continue;
+                            const Point around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                            for (Point q : around) {
+                                if (isInk(f, q.x, q.y) || q.x < 0 || q.x >= 16 || q.y < 0 || q.y >= 16)
+                                    continue;
+                                Rgb g = pixelAt(bg, c.x + q.x, c.y + q.y);
+                                double r = (std::max(ring, luminanceOf(g)) + 0.05) / (std::min(ring, luminanceOf(g)) + 0.05);
+                                if (r < worst) {
+                                    worst = r;
+                                    worstAt = {c.x + q.x, c.y + q.y};
+                                }
+                            }
+                        }
+                printf("ingamebkg%d %-10s value %d: ring luminance %.3f, worst contrast %.2f:1 at %d, %d\n", mood,
+                       name, k + 1, ring, worst, worstAt.x, worstAt.y);
+                EXPECT_GE(worst, MIN_RING_CONTRAST) << "ingamebkg" << mood << ", " << name << " value " << k + 1
+                                                    << ": the outline sinks into the ground at " << worstAt.x
+                                                    << ", " << worstAt.y;
+            }
+    }
+}
+
+// The pick marker is drawn 4 pixels left of and 4 below the picked cell, so the fruit's
+// centre is at (12, 4) of the marker. The game shows frame 55 on the pick, then 56 to 59
+// and back: the paw must come in from afar (55), reach the fruit, and press hardest on
+// the held frame 59, so the way back reads as lifting off.
+TEST(SpriteStrips, PickMarkerPressesInThenLiftsOff)
+{
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        SCOPED_TRACE(name);
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        int reach[5];
+        for (int i = 0; i < 5; i++) {
+            Canvas m = cell(strip, 16, 16, 55 + i);
+            // How far the paw's skin (not its glints) stays from the fruit's centre.
+            int best = 99;
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++)
+                    if (isInk(m, x, y) && !(pixelAt(m, x, y) == pal(C_WHITE)) && !(pixelAt(m, x, y) == pal(C_SUN_0)))
+                        best = std::min(best, std::abs(x - 12) + std::abs(y - 4));
+            reach[i] = best;
+            if (i > 0) {
+                EXPECT_LE(reach[i], reach[i - 1]) << "frame " << 55 + i << " draws back from the fruit";
+            }
+        }
+        EXPECT_GE(reach[0], reach[4] + 3) << "the paw does not come in from afar";
+        EXPECT_LE(reach[4], 3) << "the held frame does not touch the fruit's middle";
+    }
+}
+
+// The paw reaches up from below, so only its arm may leave the marker's cell: along the
+// left, top and right edges nothing but its outline (and the glints of the press) may
+// touch, or a toe is cut off by the edge in that frame.
+TEST(SpriteStrips, PickMarkerPawIsWholeInEveryFrame)
+{
+    const Rgb outline = pal(C_WOOD_0), glints[] = {pal(C_WHITE), pal(C_SUN_0)};
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        for (int frame = 55; frame <= 59; frame++) {
+            SCOPED_TRACE(std::string(name) + " frame " + std::to_string(frame));
+            Canvas m = cell(strip, 16, 16, frame);
+            for (int i = 0; i < 16; i++)
+                for (Point p : {Point{0, i}, Point{15, i}, Point{i, 0}}) {
+                    Rgb c = pixelAt(m, p.x, p.y);
+                    bool allowed = !isInk(m, p.x, p.y) || c == outline || c == glints[0] || c == glints[1];
+                    EXPECT_TRUE(allowed) << "the paw is cut by the cell's edge at " << p.x << ", " << p.y;
+                }
         }
     }
 }
