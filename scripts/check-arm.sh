@@ -26,7 +26,7 @@ SUDO=""
 fail() { echo "check-arm: $*" >&2; exit 1; }
 
 # --- The host's tools: the native build's, the cross compilers, qemu and mmdebstrap.
-install_packages $PLAY_PACKAGES dpkg-dev "crossbuild-essential-$ARCH" qemu-user-static mmdebstrap
+install_packages $PLAY_PACKAGES dpkg-dev lintian file "crossbuild-essential-$ARCH" qemu-user-static mmdebstrap
 
 # --- The native data to compare with: the normal build's, else a build of the data alone.
 if [ ! -f "$NATIVE/CMakeCache.txt" ]; then
@@ -64,7 +64,33 @@ relative_links() {
     done < <(find "$1" -type l -lname '/*' -print0)
 }
 
-if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES" ]; then
+# A package database of the sysroot for dpkg-shlibdeps, which works out the ARM package's
+# dependencies (cpack -G DEB in the cross build): mmdebstrap's extract mode unpacks the
+# packages without recording them. The files are listed where the host sees them, under
+# the sysroot, since that is where dpkg-shlibdeps finds the libraries.
+record_packages() {   # SYSROOT_NOW SYSROOT_FINAL
+    local db="$1/.dpkg" deb pkg name tmp
+    mkdir -p "$db/info" "$db/updates"
+    echo 1 >"$db/info/format"   # names of Multi-Arch: same packages carry their architecture
+    : >"$db/status"
+    tmp=$(mktemp -d)
+    for deb in "$1"/var/cache/apt/archives/*.deb; do
+        pkg=$(dpkg-deb -f "$deb" Package)
+        name=$pkg
+        [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && name="$pkg:$(dpkg-deb -f "$deb" Architecture)"
+        { dpkg-deb -f "$deb"; echo "Status: install ok installed"; echo; } >>"$db/status"
+        dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' | grep -v '^$' \
+            | sed "s|^|$2|" >"$db/info/$name.list"
+        rm -rf "${tmp:?}"/*
+        dpkg-deb -e "$deb" "$tmp"
+        for f in shlibs symbols; do
+            [ -f "$tmp/$f" ] && cp "$tmp/$f" "$db/info/$name.$f"
+        done
+    done
+    rm -rf "$tmp" "$1"/var/cache/apt/archives/*.deb
+}
+
+if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES $SYSROOT" ]; then
     mapfile -t sources < <(apt_sources)
     [ "${#sources[@]}" -gt 0 ] || fail "no apt sources in /etc/apt/sources.list or /etc/apt/sources.list.d"
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -72,11 +98,12 @@ if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES" ]; then
     echo "== sysroot for $ARCH ($suite, from ${sources[*]})"
     $SUDO rm -rf "$SYSROOT" "$SYSROOT.new"
     mkdir -p "$ROOT/sysroots"
-    $SUDO mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" \
+    $SUDO mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" --skip=cleanup/apt/cache \
         --include="$SYSROOT_PACKAGES" "$suite" "$SYSROOT.new" "${sources[@]}"
-    $SUDO bash -c "$(declare -f relative_links); relative_links '$SYSROOT.new'"
+    $SUDO bash -c "$(declare -f relative_links record_packages)
+        relative_links '$SYSROOT.new' && record_packages '$SYSROOT.new' '$SYSROOT'"
     [ -f "$SYSROOT.new/usr/lib/$TRIPLET/libz.so" ] || fail "the sysroot's libz.so leads nowhere"
-    echo "$SYSROOT_PACKAGES" | $SUDO tee "$SYSROOT.new/.zestrel-sysroot" >/dev/null
+    echo "$SYSROOT_PACKAGES $SYSROOT" | $SUDO tee "$SYSROOT.new/.zestrel-sysroot" >/dev/null
     $SUDO mv "$SYSROOT.new" "$SYSROOT"
 fi
 
@@ -130,4 +157,16 @@ for f in run/data/gfx.qma run/data/music.qma run/data/sound.qma run/data/levels.
     fi
 done
 [ "$differ" -eq 0 ] || fail "the $ARCH build's data differs from the native build's"
+
+# --- The package for an ARM handheld, its dependencies worked out from its binaries.
+echo "== package for $ARCH"
+(cd "$BUILD" && rm -f zestrel_*.deb && cpack -G DEB >/dev/null)
+debs=("$BUILD"/zestrel_*_"$ARCH".deb)
+[ -f "${debs[0]}" ] || fail "cpack made no zestrel_*_$ARCH.deb"
+depends=$(dpkg-deb -f "${debs[0]}" Depends)
+for lib in libsdl1.2debian libsdl-mixer1.2 libmodplug1 zlib1g libc6 libstdc++6; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "the package's Depends lacks $lib: $depends"
+done
+lintian --fail-on error --tag-display-limit 0 "${debs[0]}"
+echo "check-arm: ${debs[0]##*/}: Depends: $depends"
 echo "check-arm: $ARCH passed"
