@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal build and
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then the audio tests
+# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more in an
+# arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
 # under ThreadSanitizer, and every file reader briefly under libFuzzer. Any failure,
 # sanitizer report or fuzz finding fails the run.
 set -euo pipefail
@@ -16,6 +17,10 @@ echo "== normal build"
 build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
+
+# After the normal build: its data is what the ARM build's must equal.
+echo "== arm64 cross build, tests under qemu"
+"$ROOT/scripts/check-arm.sh" arm64
 
 echo "== sanitizer build"
 build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON "${LIGHT[@]}"

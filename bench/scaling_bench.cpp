@@ -3,7 +3,7 @@
 // Two references run in the same process: a memcpy of the 640x480 output (the floor) and
 // SDL_gfx's zoomSurface at 2x without smoothing (what one would otherwise call). A summary
 // table of microseconds per frame and the ratios to both references closes the run. Each
-// scaler is also measured on every vector path this processor runs ("zoom2@base/16"), so
+// scaler is also measured on every vector path this processor runs ("zoom2@sse2/16"), so
 // the 16-byte paths of ARM builds and older x86 processors can be compared on one machine.
 #include "gfx/Scaling.h"
 

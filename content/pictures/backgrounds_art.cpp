@@ -286,8 +286,13 @@ void paintGroundDetail(Canvas& c, const Mood& m, int mood)
     };
     switch (mood) {
     case 0:
-        for (int i = 0; i < 7; i++)
-            paintPebble(c, spot(4, 315), rngRange(rng, GROUND_Y + 6, H - 4), rngRange(rng, 1, 2));
+        // Each draw in a statement of its own: the order a call's arguments are worked
+        // out in differs between compilers and processors. These keep the order the
+        // pictures were first made in, last argument first.
+        for (int i = 0; i < 7; i++) {
+            int r = rngRange(rng, 1, 2), y = rngRange(rng, GROUND_Y + 6, H - 4), x = spot(4, 315);
+            paintPebble(c, x, y, r);
+        }
         for (int i = 0; i < 26; i++) {
             int x = spot(0, 319);
             plot(c, x, GROUND_Y - 1, pal(C_SKY_3));   // dew on the blade tips
@@ -329,8 +334,10 @@ void paintGroundDetail(Canvas& c, const Mood& m, int mood)
             plot(c, gx - 4, GROUND_Y - 5, pal(C_MOSS_1));
             plot(c, gx + 4, GROUND_Y - 4, pal(C_MOSS_1));
         }
-        for (int i = 0; i < 12; i++)
-            plot(c, spot(0, 319), rngRange(rng, GROUND_Y + 5, H - 2), pal(C_MOSS_1));
+        for (int i = 0; i < 12; i++) {
+            int y = rngRange(rng, GROUND_Y + 5, H - 2), x = spot(0, 319);
+            plot(c, x, y, pal(C_MOSS_1));
+        }
         break;
     }
 }

@@ -211,7 +211,10 @@ Canvas titleMiddle()
     palms.wrapX = true;
     for (int i = 0; i < 4; i++) {
         int x = i * 80 + rngRange(rng, 0, 40);
-        paintPalm(palms, x, 200, rngRange(rng, 70, 100), rngRange(rng, -12, 12), 210 + uint32_t(i));
+        // Drawn one at a time, last argument first, as the palms were first made: the
+        // order a call's arguments are worked out in differs between processors.
+        int lean = rngRange(rng, -12, 12), height = rngRange(rng, 70, 100);
+        paintPalm(palms, x, 200, height, lean, 210 + uint32_t(i));
     }
     outlineDarker(palms);
     pasteKeyed(c, palms, 0, 0);

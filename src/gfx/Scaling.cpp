@@ -20,6 +20,16 @@
 #else
 #define SCALER_X86 0
 #endif
+// The name of the build's own 16-byte vectors, as tests and benchmarks report them. 32-bit
+// ARM builds have NEON only where the compiler is told the processor has it (Debian's
+// armhf does not), and GCC then works the vectors out in plain integers.
+#if defined(__x86_64__)
+#define SCALER_PORTABLE_NAME "sse2"
+#elif defined(__ARM_NEON)
+#define SCALER_PORTABLE_NAME "neon"
+#else
+#define SCALER_PORTABLE_NAME "plain"
+#endif
 
 // The helpers taking or returning 32-byte vectors are always inlined into the AVX2 loops,
 // so GCC's note that their calling convention differs without AVX never applies.
@@ -581,7 +591,7 @@ const Path paths[] = {
     { "avx2",    hasAvx2,   scaleWide },
     { "sse4.1",  hasSse41,  scaleShuffled },
 #endif
-    { "base",    always,    scalePortable },
+    { SCALER_PORTABLE_NAME, always, scalePortable },
 };
 constexpr int PATH_COUNT = int(std::size(paths));
 static_assert(PATH_COUNT == (SCALER_X86 ? 3 : 1));

@@ -7,9 +7,10 @@ void Scale2X();      // edge-preserving enlargement
 void Scanline2x();   // doubled rows alternate with dimmed ones
 void Bilinear2();    // smoothed enlargement
 
-// The vector paths built in, widest first ("avx2", "sse4.1" and "base" on x86-64, "base"
-// alone elsewhere); every frame takes the first one the processor runs. Tests and
-// benchmarks force a path to check and measure each of them.
+// The vector paths built in, widest first ("avx2", "sse4.1" and "sse2" on x86-64, "neon"
+// alone on 64-bit ARM, "plain" where the build has no vectors); every frame takes the
+// first one the processor runs. Tests and benchmarks force a path to check and measure
+// each of them.
 int scalerPathCount();
 const char* scalerPathName(int path);
 int scalerPathSupported(int path);   // 1 when this processor can run the path

@@ -14,6 +14,12 @@ for tool in desktop-file-validate appstreamcli man groff file gzip timeout; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing; the set-up (scripts/common.sh) installs it"; exit 1; }
 done
 
+# The launcher runs in clean environments, as a desktop would start it. A cross build's
+# programs run under qemu, which finds the target's libraries through QEMU_LD_PREFIX:
+# the clean environments keep that.
+CLEAN_ENV=(env -i PATH="$PATH")
+[ -n "${QEMU_LD_PREFIX:-}" ] && CLEAN_ENV+=(QEMU_LD_PREFIX="$QEMU_LD_PREFIX")
+
 # A space in every path the launcher handles.
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/zestrel install.XXXXXX")
 trap 'rm -rf "$TMP"' EXIT
@@ -98,7 +104,7 @@ for a in "$@"; do printf '<%s>\n' "$a"; done
 STUB
 chmod +x "$FAKE/usr/lib/games/zestrel/zestrel"
 PLAYER="$TMP/player data"
-out=$(env -i PATH="$PATH" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" \
+out=$("${CLEAN_ENV[@]}" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" \
     "$FAKE/usr/games/zestrel" -x2 "two words" '*' '$HOME' '' 2>&1)
 want="$PLAYER/zestrel
 $FAKE/usr/share/games/zestrel/data
@@ -115,9 +121,9 @@ $want"
 # Without XDG_DATA_HOME (or with a relative one) the folder is under the home.
 for xdg in unset "" "relative/path"; do
     if [ "$xdg" = unset ]; then
-        out=$(env -i PATH="$PATH" HOME="$TMP/home dir" "$FAKE/usr/games/zestrel" 2>&1 | head -1)
+        out=$("${CLEAN_ENV[@]}" HOME="$TMP/home dir" "$FAKE/usr/games/zestrel" 2>&1 | head -1)
     else
-        out=$(env -i PATH="$PATH" HOME="$TMP/home dir" XDG_DATA_HOME="$xdg" "$FAKE/usr/games/zestrel" 2>&1 | head -1)
+        out=$("${CLEAN_ENV[@]}" HOME="$TMP/home dir" XDG_DATA_HOME="$xdg" "$FAKE/usr/games/zestrel" 2>&1 | head -1)
     fi
     [ "$out" = "$TMP/home dir/.local/share/zestrel" ] || fail "XDG_DATA_HOME=$xdg: ran in $out"
 done
@@ -127,7 +133,7 @@ echo "scores" >"$PLAYER/zestrel/hiscores.dat"
 ln -sfn /nonexistent/old/data "$PLAYER/zestrel/data"
 UPGRADED="$TMP/upgraded install"
 mv "$FAKE" "$UPGRADED"
-out=$(env -i PATH="$PATH" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" "$UPGRADED/usr/games/zestrel" 2>&1 | sed -n 2p)
+out=$("${CLEAN_ENV[@]}" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" "$UPGRADED/usr/games/zestrel" 2>&1 | sed -n 2p)
 [ "$out" = "$UPGRADED/usr/share/games/zestrel/data" ] || fail "relink after an upgrade: $out"
 [ "$(cat "$PLAYER/zestrel/zestrel.cfg")" = "music=40" ] || fail "the upgrade touched zestrel.cfg"
 [ "$(cat "$PLAYER/zestrel/hiscores.dat")" = "scores" ] || fail "the upgrade touched hiscores.dat"
@@ -135,7 +141,7 @@ out=$(env -i PATH="$PATH" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" "$UPGRADED/
 rm "$PLAYER/zestrel/data"
 mkdir "$PLAYER/zestrel/data"
 echo mine >"$PLAYER/zestrel/data/keep"
-out=$(env -i PATH="$PATH" XDG_DATA_HOME="$PLAYER" "$UPGRADED/usr/games/zestrel" 2>&1)
+out=$("${CLEAN_ENV[@]}" XDG_DATA_HOME="$PLAYER" "$UPGRADED/usr/games/zestrel" 2>&1)
 status=$?
 [ "$status" -eq 1 ] && [ -f "$PLAYER/zestrel/data/keep" ] && [[ "$out" == *"not a link"* ]] \
     || fail "a real data folder: status $status, $out"
@@ -144,7 +150,7 @@ touch "$TMP/a file"
 no_home() {   # name, what the message says, then the environment to run with
     local name=$1 message=$2 out status
     shift 2
-    out=$(env -i PATH="$PATH" "$@" "$UPGRADED/usr/games/zestrel" 2>&1)
+    out=$("${CLEAN_ENV[@]}" "$@" "$UPGRADED/usr/games/zestrel" 2>&1)
     status=$?
     { [ "$status" -eq 1 ] && [[ "$out" == "zestrel: "*"$message"* ]] && [[ "$out" != *"<"* ]]; } \
         || fail "$name: status $status, $out"
@@ -158,9 +164,9 @@ no_home "XDG_DATA_HOME under a file" "cannot create" HOME="$TMP/home dir" XDG_DA
 # --- The real installed game: a new player starts it, and a close request ends it.
 HOME2="$TMP/new player"
 mkdir "$HOME2"
-out=$(env -i PATH="$PATH" HOME="$HOME2" "$U/games/zestrel" -h 2>&1)
+out=$("${CLEAN_ENV[@]}" HOME="$HOME2" "$U/games/zestrel" -h 2>&1)
 [[ "$out" == *"-fs : fullscreen"* ]] || fail "zestrel -h through the launcher: $out"
-env -i PATH="$PATH" HOME="$HOME2" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+"${CLEAN_ENV[@]}" HOME="$HOME2" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$U/games/zestrel" -w >"$TMP/game.log" 2>&1 &
 game=$!
 sleep 2
