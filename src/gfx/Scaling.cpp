@@ -808,6 +808,7 @@ SCALER_INLINE Components<T, V> split(const V& p, const Fields& f)
     Components<T, V> out;
     using P = typename Components<T, V>::P;
     if constexpr (sizeof(T) == 2) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; k++)
             out.c[k] = P((p >> f.shift[k]) & f.max[k]);
     } else {
@@ -827,13 +828,32 @@ SCALER_INLINE V join(const Components<T, V>& v, const Fields& f)
     }
 }
 
-template <typename T, typename V>
-SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b, int w)
+template <int WEIGHT, typename T, typename V>
+SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b)
 {
-    Components<T, V> out;
-    for (int k = 0; k < Components<T, V>::COUNT; k++)
-        out.c[k] = (a.c[k] * uint16_t(64 - w) + b.c[k] * uint16_t(w)) >> 6;
-    return out;
+    if constexpr (WEIGHT == 0) {
+        return a;
+    } else {
+        Components<T, V> out;
+#pragma GCC unroll 3
+        for (int k = 0; k < Components<T, V>::COUNT; k++)
+            out.c[k] = (a.c[k] * uint16_t(64 - WEIGHT) + b.c[k] * uint16_t(WEIGHT)) >> 6;
+        return out;
+    }
+}
+
+// Output row J of a chunk: the three blends across of the row above and the row below,
+// blended down by row J's weight, joined and interleaved.
+template <int J, bool EXACT, typename T, typename V>
+SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* top,
+                                const Components<T, V>* low, const Fields& f)
+{
+    V e[3], out[3];
+    e[0] = join<T, V>(blend<BLEND3[J]>(top[0], low[0]), f);
+    e[1] = join<T, V>(blend<BLEND3[J]>(top[1], low[1]), f);
+    e[2] = join<T, V>(blend<BLEND3[J]>(top[2], low[2]), f);
+    interleave3(e[0], e[1], e[2], out);
+    storeChunk<3, EXACT, T>(d, out, ahead);
 }
 
 template <int VB, typename T, bool EXACT>
@@ -844,16 +864,12 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* belo
     using Parts = Components<T, V>;
     Parts P = split<T>(at<V>(cur, x + 1), f), R = split<T>(at<V>(cur, x + 2), f);
     Parts D = split<T>(at<V>(below, x + 1), f), DR = split<T>(at<V>(below, x + 2), f);
-    Parts top[3] = {P, blend<T, V>(P, R, BLEND3[1]), blend<T, V>(P, R, BLEND3[2])};
-    Parts low[3] = {D, blend<T, V>(D, DR, BLEND3[1]), blend<T, V>(D, DR, BLEND3[2])};
+    const Parts top[3] = {P, blend<BLEND3[1]>(P, R), blend<BLEND3[2]>(P, R)};
+    const Parts low[3] = {D, blend<BLEND3[1]>(D, DR), blend<BLEND3[2]>(D, DR)};
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
-    for (int j = 0; j < 3; j++) {
-        V e[3], out[3];
-        for (int i = 0; i < 3; i++)
-            e[i] = join<T, V>(j == 0 ? top[i] : blend<T, V>(top[i], low[i], BLEND3[j]), f);
-        interleave3(e[0], e[1], e[2], out);
-        storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
-    }
+    bilinear3Row<0, EXACT>(d, 3 * s.dp, top, low, f);
+    bilinear3Row<1, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
+    bilinear3Row<2, EXACT>(d + 2 * s.dp, 3 * s.dp, top, low, f);
 }
 
 template <int VB, typename T>
