@@ -305,7 +305,9 @@ SCALER_INLINE void zoom2Frame24(const Surfaces& s)
     uint8_t* dst = s.dst;
     for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
         doubleRow24<W>(src, dst);
-        memcpy(dst + s.dp, dst, size_t(s.dp));
+        // The picture's row only: on a desktop the display's row goes on past it, and
+        // after the last row there may be no border left to absorb a whole pitch.
+        memcpy(dst + s.dp, dst, size_t(ROW24<W>));
     }
 }
 

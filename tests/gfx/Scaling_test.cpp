@@ -17,6 +17,7 @@ namespace {
 
 constexpr int W = SCREEN_W, H = SCREEN_H, OW = 2 * SCREEN_W, OH = 2 * SCREEN_H;
 constexpr uint8_t UNTOUCHED = 0xA5;   // fills both surfaces before a scaler runs
+constexpr uint8_t BEYOND = 0x5A;      // fills the memory after a display's last row
 
 struct Layout {
     const char* what;
@@ -325,6 +326,7 @@ class ScalingTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> srcPixels, dstPixels;
     int bytes = 0;
+    size_t slackBytes = 0;   // after the display's last row
 
     void SetUp() override
     {
@@ -346,13 +348,17 @@ protected:
     }
 
     // Both surfaces over buffers of exactly pitch x height bytes, so a stray read or write
-    // past the last row is caught by the address sanitizer.
-    void open(const Layout& layout, int outW = OW, int outH = OH)
+    // past the last row is caught by the address sanitizer. With slack, the display's buffer
+    // goes on that many bytes after its last row, filled with BEYOND, and difference() sees
+    // a write into them in any build, even one of bytes copied from the display's border.
+    void open(const Layout& layout, int outW = OW, int outH = OH, int slack = 0)
     {
         bytes = layout.depth == 15 ? 2 : layout.depth / 8;
         int sp = W * bytes + layout.srcPad, dp = outW * bytes + layout.dstPad;
         srcPixels.assign(size_t(sp) * H, UNTOUCHED);
         dstPixels.assign(size_t(dp) * outH, UNTOUCHED);
+        slackBytes = size_t(slack);
+        dstPixels.insert(dstPixels.end(), slackBytes, BEYOND);
         if (screen)
             SDL_FreeSurface(screen);
         if (fscreen)
@@ -408,6 +414,7 @@ protected:
     std::vector<uint8_t> expected(void (Reference::*rule)() const) const
     {
         std::vector<uint8_t> want(dstPixels.size(), UNTOUCHED);
+        std::fill(want.end() - std::ptrdiff_t(slackBytes), want.end(), BEYOND);
         uint8_t* picture = want.data() + videoTop * fscreen->pitch + videoLeft * bytes;
         const Reference ref = {srcPixels.data(), screen->pitch, picture,
                                fscreen->pitch, bytes, screen->format};
@@ -655,6 +662,27 @@ TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnMixedFrame)
             EXPECT_EQ(screen->locked, 0u);
             EXPECT_EQ(fscreen->locked, 0u);
         }
+    }
+}
+
+// A desktop as tall as the picture (800x480 at 2x, say) has borders only at its sides, so
+// the picture's last row is close to the end of the display's memory: every scaler must
+// stop where the picture's row does, not a whole display row after the row's start.
+TEST_P(ScalingLargeTest, EveryScalerStaysInsideSideBorders)
+{
+    std::vector<LargeScaler> all;
+    for (const Scaler& s : scalers)
+        all.push_back({s.what, 2, s.scale, s.reference});
+    all.insert(all.end(), std::begin(largeScalers), std::end(largeScalers));
+    const int left = 40;
+    for (const LargeScaler& s : all) {
+        SCOPED_TRACE(s.what);
+        open(param(), s.zoom * W + 2 * left, s.zoom * H, 2 * left * 4);
+        fillMixed(99);
+        videoLeft = left;
+        videoTop = 0;
+        s.scale();
+        EXPECT_EQ(difference(expected(s.reference)), "");
     }
 }
 
