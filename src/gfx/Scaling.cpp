@@ -35,14 +35,7 @@ constexpr int BLOCK = 16;              // 3-byte pixels per block: 48 source byt
 // The 2x frames below are written for a source of W x H pixels: the back buffer, or the
 // 640x480 picture that the 4x enlargements double once more. Output rows are 2W pixels.
 template <int W>
-constexpr int ROW16 = 2 * W * 2;   // bytes of one output row at 16 bits
-template <int W>
-constexpr int ROW24 = 2 * W * 3;   // the same at 3 bytes per pixel
-// How far ahead of the 16-bit output the cache lines are fetched: the next pair of output
-// rows. A display buffer is seldom in the cache, and without the prefetch each line costs
-// a wait for memory on its first store.
-template <int W>
-constexpr int OUTPUT_PREFETCH = 2 * ROW16<W>;
+constexpr int ROW24 = 2 * W * 3;   // bytes of one output row at 3 bytes per pixel
 
 typedef uint8_t u8x16 __attribute__((vector_size(16)));
 
@@ -168,11 +161,14 @@ constexpr int doubledIndex(int q, int b)
 template <int Q>
 constexpr u8x16 DOUBLED = makeVector<u8x16>([](int b) { return doubledIndex(Q, b); });
 
-// Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi.
-template <int W, typename V>
-SCALER_INLINE void storeRow16(uint8_t* d, const V& lo, const V& hi)
+// Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi. The cache
+// lines `ahead` bytes on are fetched first: the same place in the next pair of output rows,
+// two display pitches on. A display buffer is seldom in the cache, and without the prefetch
+// each line costs a wait for memory on its first store.
+template <typename V>
+SCALER_INLINE void storeRow16(uint8_t* d, int ahead, const V& lo, const V& hi)
 {
-    __builtin_prefetch(d + OUTPUT_PREFETCH<W>, 1);
+    __builtin_prefetch(d + ahead, 1);
     store(d, lane<0>(lo));
     store(d + 16, lane<0>(hi));
     if constexpr (sizeof(V) == 32) {
@@ -292,8 +288,8 @@ SCALER_INLINE void zoom2Frame16(const Surfaces& s)
         for (int x = 0; x < W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>), hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16<W>(dst + 4 * x, lo, hi);
-            storeRow16<W>(dst + s.dp + 4 * x, lo, hi);
+            storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, lo, hi);
         }
     }
 }
@@ -323,8 +319,8 @@ SCALER_INLINE void scanlineFrame16(const Surfaces& s)
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>);
             V hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16<W>(dst + 4 * x, lo, hi);
-            storeRow16<W>(dst + s.dp + 4 * x, V((lo & mask) >> 2), V((hi & mask) >> 2));
+            storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, V((lo & mask) >> 2), V((hi & mask) >> 2));
         }
     }
 }
@@ -364,9 +360,9 @@ SCALER_INLINE void scale2xFrame16(const Surfaces& s)
             V F = x < W - N ? load<V>(src + 2 * x + 2) : __builtin_shuffle(E, RIGHT16<VB>);
             V e0, e1, e2, e3;
             scale2xRule(E, B, Hb, D, F, e0, e1, e2, e3);
-            storeRow16<W>(dst + 4 * x, __builtin_shuffle(e0, e1, LOW16<VB>),
+            storeRow16(dst + 4 * x, 2 * s.dp, __builtin_shuffle(e0, e1, LOW16<VB>),
                        __builtin_shuffle(e0, e1, HIGH16<VB>));
-            storeRow16<W>(dst + s.dp + 4 * x, __builtin_shuffle(e2, e3, LOW16<VB>),
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(e2, e3, LOW16<VB>),
                        __builtin_shuffle(e2, e3, HIGH16<VB>));
         }
     }
@@ -445,17 +441,17 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
             // The last pixel of a row has no right neighbour and is repeated unchanged.
             V top = lastColumns ? __builtin_shuffle(across, P, LAST_FROM_B16<VB>) : across;
             V left = __builtin_shuffle(P, top, LOW16<VB>), right = __builtin_shuffle(P, top, HIGH16<VB>);
-            storeRow16<W>(dst + 4 * x, left, right);
+            storeRow16(dst + 4 * x, 2 * s.dp, left, right);
             if (lastRow) {
                 // The last row has nothing below it and is repeated.
-                storeRow16<W>(dst + s.dp + 4 * x, left, right);
+                storeRow16(dst + s.dp + 4 * x, 2 * s.dp, left, right);
                 continue;
             }
             V D = load<V>(below + 2 * x);
             V DR = lastColumns ? __builtin_shuffle(D, RIGHT16<VB>) : load<V>(below + 2 * x + 2);
             V down = average16(P, D, m);
             V corner = average16(across, average16(D, DR, m), m);
-            storeRow16<W>(dst + s.dp + 4 * x, __builtin_shuffle(down, corner, LOW16<VB>),
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(down, corner, LOW16<VB>),
                        __builtin_shuffle(down, corner, HIGH16<VB>));
         }
     }
