@@ -1,10 +1,12 @@
-// Cost of presenting one frame through each 2x scaler, at 16 and 24 bits, on a frame that
-// looks like a game screen (gradients, a board of shaded 16x16 sprites, text, flat panels).
-// Two references run in the same process: a memcpy of the 640x480 output (the floor) and
-// SDL_gfx's zoomSurface at 2x without smoothing (what one would otherwise call). A summary
-// table of microseconds per frame and the ratios to both references closes the run. Each
-// scaler is also measured on every vector path this processor runs ("zoom2@sse2/16"), so
-// the 16-byte paths of ARM builds and older x86 processors can be compared on one machine.
+// Cost of presenting one frame through each scaler (2x, 3x and 4x), at 16 and 24 bits, on a
+// frame that looks like a game screen (gradients, a board of shaded 16x16 sprites, text, flat
+// panels). Two references run in the same process at each zoom: a memcpy of the output (the
+// floor) and SDL_gfx's zoomSurface without smoothing (what one would otherwise call). Each is
+// timed hot (one display buffer) and cold (the output rotated over more memory than the
+// cache holds, as a display's memory behaves). A summary table of microseconds per frame
+// and the ratios to the references closes the run. Each scaler is also measured on every
+// vector path this processor runs ("zoom3@sse2/16"), so the 16-byte paths of ARM builds and
+// older x86 processors can be compared on one machine.
 #include "gfx/Scaling.h"
 
 #include "gfx/gfx_sdl.h"
@@ -13,37 +15,88 @@
 #include <SDL_rotozoom.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr int ZOOMS = 3;   // 2x, 3x and 4x
+
 struct Display {
     int depth;
-    SDL_Surface* back;      // 320x240 frame
-    SDL_Surface* window;    // 640x480 display
-    std::vector<uint8_t> copyFrom, copyTo;   // the memcpy reference, one display frame each
+    SDL_Surface* back;             // 320x240 frame
+    SDL_Surface* window[ZOOMS];    // the display at each zoom
+    std::vector<uint8_t> copyFrom[ZOOMS], copyTo[ZOOMS];   // the memcpy reference, one display frame each
 };
 
 Display displays[2];
 
 struct Scaler {
     const char* name;
+    int zoom;
     void (*scale)();
-    double memcpyGoal;   // at most this many times the memcpy of the output
+    double memcpyGoal;   // hot: at most this many times the memcpy of the output
+    double peerGoal;     // at least this many times faster than zoomSurface (0: none)
 };
 
 constexpr Scaler scalers[] = {
-    {"zoom2", zoom2, 2.0},
-    {"Scale2X", Scale2X, 4.0},
-    {"Scanline2x", Scanline2x, 4.0},
-    {"Bilinear2", Bilinear2, 6.0},
+    // name        zoom scale       hot   peer
+    {"zoom2",      2,   zoom2,      2.0,  10.0},
+    {"Scale2X",    2,   Scale2X,    4.0,  10.0},
+    {"Scanline2x", 2,   Scanline2x, 4.0,  10.0},
+    {"Bilinear2",  2,   Bilinear2,  6.0,  10.0},
+    {"zoom3",      3,   zoom3,      2.0,  0},
+    {"Scale3X",    3,   Scale3X,    4.0,  0},
+    {"Scanline3x", 3,   Scanline3x, 4.0,  0},
+    {"Bilinear3",  3,   Bilinear3,  6.0,  0},
+    {"zoom4",      4,   zoom4,      2.0,  0},
+    {"Scale4X",    4,   Scale4X,    4.0,  0},
+    {"Scanline4x", 4,   Scanline4x, 4.0,  0},
+    {"Bilinear4",  4,   Bilinear4,  6.0,  0},
 };
-constexpr double PEER_GOAL = 10.0;   // at least this many times faster than zoomSurface
+static_assert(std::size(scalers) == 12);
+constexpr double COLD_GOAL = 1.3;    // cold, at 16 bits: at most this many times the cold memcpy
+
+// Cold runs rotate the output over display buffers carved from one pool, twice the
+// last-level cache the system reports (at least 64 MB, at most 256 MB), every page touched
+// before the timing, as bench/game_bench.cpp does: a real display's memory is seldom cached.
+constexpr size_t MIN_POOL = size_t(64) << 20, MAX_POOL = size_t(256) << 20;
+std::vector<uint8_t> pool;
+
+void makePool()
+{
+    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (llc <= 0)
+        llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    size_t bytes = llc > 0 ? 2 * size_t(llc) : 0;
+    pool.assign(std::clamp(bytes, MIN_POOL, MAX_POOL), 0x5A);
+}
+
+// The pool as display buffers in the format of d's display at this zoom.
+std::vector<SDL_Surface*> coldDisplays(const Display& d, int zoom)
+{
+    const SDL_Surface* w = d.window[zoom - 2];
+    size_t bytes = size_t(w->pitch) * w->h;
+    std::vector<SDL_Surface*> out;
+    for (size_t at = 0; at + bytes <= pool.size(); at += bytes)
+        out.push_back(SDL_CreateRGBSurfaceFrom(pool.data() + at, w->w, w->h, d.depth, w->pitch,
+                                               w->format->Rmask, w->format->Gmask, w->format->Bmask, 0));
+    return out;
+}
+
+void freeAll(std::vector<SDL_Surface*>& surfaces)
+{
+    for (SDL_Surface* s : surfaces)
+        SDL_FreeSurface(s);
+    surfaces.clear();
+}
 
 uint32_t noise(uint32_t& state)
 {
@@ -155,51 +208,70 @@ void openDisplay(Display& d, int depth)
     Uint32 b = depth == 16 ? 0x001F : 0x0000FF;
     d.depth = depth;
     d.back = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, depth, r, g, b, 0);
-    d.window = SDL_CreateRGBSurface(SDL_SWSURFACE, 2 * SCREEN_W, 2 * SCREEN_H, depth, r, g, b, 0);
-    if (!d.back || !d.window) {
+    if (!d.back) {
         fprintf(stderr, "cannot create %d-bit surfaces: %s\n", depth, SDL_GetError());
         exit(1);
     }
+    for (int z = 0; z < ZOOMS; z++) {
+        int zoom = z + 2;
+        d.window[z] = SDL_CreateRGBSurface(SDL_SWSURFACE, zoom * SCREEN_W, zoom * SCREEN_H, depth,
+                                           r, g, b, 0);
+        if (!d.window[z]) {
+            fprintf(stderr, "cannot create %d-bit surfaces: %s\n", depth, SDL_GetError());
+            exit(1);
+        }
+        size_t frameBytes = size_t(d.window[z]->pitch) * d.window[z]->h;
+        d.copyFrom[z].assign(frameBytes, 0x5A);
+        d.copyTo[z].assign(frameBytes, 0);
+    }
     drawGameFrame(d.back);
-    size_t frameBytes = size_t(d.window->pitch) * d.window->h;
-    d.copyFrom.assign(frameBytes, 0x5A);
-    d.copyTo.assign(frameBytes, 0);
 }
 
 void closeDisplay(Display& d)
 {
     SDL_FreeSurface(d.back);
-    SDL_FreeSurface(d.window);
+    for (SDL_Surface* w : d.window)
+        SDL_FreeSurface(w);
 }
 
-void runMemcpy(benchmark::State& state, Display* d)
+void runMemcpy(benchmark::State& state, Display* d, int zoom, bool cold)
 {
+    std::vector<SDL_Surface*> targets = cold ? coldDisplays(*d, zoom) : std::vector<SDL_Surface*>{};
+    const std::vector<uint8_t>& from = d->copyFrom[zoom - 2];
+    size_t next = 0;
     for (auto _ : state) {
-        memcpy(d->copyTo.data(), d->copyFrom.data(), d->copyTo.size());
-        benchmark::DoNotOptimize(d->copyTo.data());
+        void* to = cold ? targets[next++ % targets.size()]->pixels : d->copyTo[zoom - 2].data();
+        memcpy(to, from.data(), from.size());
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
+    freeAll(targets);
 }
 
 // path -1 is the processor's own choice, as in the game.
-void runScaler(benchmark::State& state, Display* d, void (*scale)(), int path)
+void runScaler(benchmark::State& state, Display* d, const Scaler* s, int path, bool cold)
 {
+    std::vector<SDL_Surface*> targets = cold ? coldDisplays(*d, s->zoom) : std::vector<SDL_Surface*>{};
     screen = d->back;
-    fscreen = d->window;
+    fscreen = d->window[s->zoom - 2];
     scalerForcePath(path);
+    size_t next = 0;
     for (auto _ : state) {
-        scale();
+        if (cold)
+            fscreen = targets[next++ % targets.size()];
+        s->scale();
         benchmark::ClobberMemory();
     }
     scalerForcePath(-1);
     screen = nullptr;
     fscreen = nullptr;
+    freeAll(targets);
 }
 
-void runZoomSurface(benchmark::State& state, Display* d)
+void runZoomSurface(benchmark::State& state, Display* d, int zoom)
 {
     for (auto _ : state) {
-        SDL_Surface* big = zoomSurface(d->back, 2.0, 2.0, SMOOTHING_OFF);
+        SDL_Surface* big = zoomSurface(d->back, zoom, zoom, SMOOTHING_OFF);
         benchmark::DoNotOptimize(big);
         SDL_FreeSurface(big);
     }
@@ -208,6 +280,13 @@ void runZoomSurface(benchmark::State& state, Display* d)
 std::string nameOf(const char* what, const Display& d)
 {
     return std::string(what) + "/" + std::to_string(d.depth);
+}
+
+// The references at each zoom: "memcpy3x/16", "zoomSurface3x/16"; cold runs end in "/cold".
+std::string referenceName(const char* what, int zoom, const Display& d, bool cold = false)
+{
+    return std::string(what) + std::to_string(zoom) + "x/" + std::to_string(d.depth) +
+           (cold ? "/cold" : "");
 }
 
 std::string nameOnPath(const char* what, int path, const Display& d)
@@ -236,39 +315,47 @@ public:
 
     void printSummary() const
     {
-        printf("\nMicroseconds of processor time per 640x480 frame (median of 5), and ratios\n"
-               "to the references measured in the same run\n");
-        printf("%-6s %-12s %9s %10s %6s %14s %6s\n", "depth", "scaler", "us/frame", "x memcpy",
-               "goal", "zoomSurface/", "goal");
+        printf("\nMicroseconds of processor time per frame (median of 5), and ratios to the\n"
+               "references measured in the same run. Hot: one display buffer; cold: the output\n"
+               "rotated over %zu MB of display buffers. The cold goal applies at 16 bits.\n",
+               pool.size() >> 20);
+        printf("%-6s %-12s %9s %8s %5s %9s %8s %5s %8s %5s\n", "depth", "scaler", "hot us",
+               "x memcpy", "goal", "cold us", "x memcpy", "goal", "zS/", "goal");
         int missed = 0;
         for (const Display& d : displays) {
-            auto found = [&](const char* what) {
-                auto it = micros.find(nameOf(what, d));
+            auto found = [&](const std::string& name) {
+                auto it = micros.find(name);
                 return it == micros.end() ? 0.0 : it->second;
             };
-            double floor = found("memcpy"), peer = found("zoomSurface");
-            if (floor > 0)
-                printf("%-6d %-12s %9.1f\n", d.depth, "memcpy", floor);
-            if (peer > 0)
-                printf("%-6d %-12s %9.1f\n", d.depth, "zoomSurface", peer);
+            for (int zoom = 2; zoom <= 4; zoom++)
+                printf("%-6d %-12s %9.1f %8s %5s %9.1f   (zoomSurface %.1f)\n", d.depth,
+                       referenceName("memcpy", zoom, d).c_str(), found(referenceName("memcpy", zoom, d)),
+                       "", "", found(referenceName("memcpy", zoom, d, true)),
+                       found(referenceName("zoomSurface", zoom, d)));
             for (const Scaler& s : scalers) {
-                double t = found(s.name);
-                if (t <= 0)
+                double hot = found(nameOf(s.name, d)), cold = found(nameOf(s.name, d) + "/cold");
+                double floor = found(referenceName("memcpy", s.zoom, d));
+                double coldFloor = found(referenceName("memcpy", s.zoom, d, true));
+                double peer = found(referenceName("zoomSurface", s.zoom, d));
+                if (hot <= 0 || cold <= 0)
                     continue;
-                if (floor <= 0 || peer <= 0) {
-                    printf("%-6d %-12s %9.1f  (references not run)\n", d.depth, s.name, t);
+                if (floor <= 0 || coldFloor <= 0 || peer <= 0) {
+                    printf("%-6d %-12s %9.1f  (references not run)\n", d.depth, s.name, hot);
                     missed++;
                     continue;
                 }
-                bool ok = t / floor <= s.memcpyGoal && peer / t >= PEER_GOAL;
+                bool coldOk = d.depth != 16 || cold / coldFloor <= COLD_GOAL;
+                bool ok = hot / floor <= s.memcpyGoal && peer / hot >= s.peerGoal && coldOk;
                 missed += !ok;
-                printf("%-6d %-12s %9.1f %10.2f %6.1f %14.1f %6.1f %s\n", d.depth, s.name, t,
-                       t / floor, s.memcpyGoal, peer / t, PEER_GOAL, ok ? "met" : "MISSED");
+                printf("%-6d %-12s %9.1f %8.2f %5.1f %9.1f %8.2f %5s %8.1f %5.1f %s\n", d.depth,
+                       s.name, hot, hot / floor, s.memcpyGoal, cold, cold / coldFloor,
+                       d.depth == 16 ? "1.3" : "-", peer / hot, s.peerGoal, ok ? "met" : "MISSED");
                 for (int path = 0; path < scalerPathCount(); path++) {
-                    auto it = micros.find(nameOnPath(s.name, path, d));
-                    if (it != micros.end() && floor > 0)
-                        printf("%-6d   @%-10s %9.1f %10.2f\n", d.depth, scalerPathName(path),
-                               it->second, it->second / floor);
+                    double h = found(nameOnPath(s.name, path, d));
+                    double c = found(nameOnPath(s.name, path, d) + "/cold");
+                    if (h > 0)
+                        printf("%-6d   @%-10s %9.1f %8.2f %5s %9.1f %8.2f\n", d.depth,
+                               scalerPathName(path), h, h / floor, "", c, c > 0 ? c / coldFloor : 0.0);
                 }
             }
         }
@@ -287,22 +374,32 @@ int main(int argc, char** argv)
     }
     openDisplay(displays[0], 16);
     openDisplay(displays[1], 24);
+    makePool();
 
     benchmark::Initialize(&argc, argv);
+    auto setUp = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
     for (Display& d : displays) {
-        auto setUp = [](benchmark::internal::Benchmark* b) {
-            b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-        };
-        setUp(benchmark::RegisterBenchmark(nameOf("memcpy", d).c_str(), runMemcpy, &d));
+        for (int zoom = 2; zoom <= 4; zoom++) {
+            for (bool cold : {false, true})
+                setUp(benchmark::RegisterBenchmark(referenceName("memcpy", zoom, d, cold).c_str(),
+                                                   runMemcpy, &d, zoom, cold));
+            setUp(benchmark::RegisterBenchmark(referenceName("zoomSurface", zoom, d).c_str(),
+                                               runZoomSurface, &d, zoom));
+        }
         for (const Scaler& s : scalers) {
-            setUp(benchmark::RegisterBenchmark(nameOf(s.name, d).c_str(), runScaler, &d, s.scale, -1));
-            for (int path = 0; path < scalerPathCount(); path++) {
-                if (scalerPathSupported(path))
-                    setUp(benchmark::RegisterBenchmark(nameOnPath(s.name, path, d).c_str(), runScaler,
-                                                       &d, s.scale, path));
+            for (bool cold : {false, true}) {
+                const char* end = cold ? "/cold" : "";
+                setUp(benchmark::RegisterBenchmark((nameOf(s.name, d) + end).c_str(), runScaler, &d,
+                                                   &s, -1, cold));
+                for (int path = 0; path < scalerPathCount(); path++) {
+                    if (scalerPathSupported(path))
+                        setUp(benchmark::RegisterBenchmark((nameOnPath(s.name, path, d) + end).c_str(),
+                                                           runScaler, &d, &s, path, cold));
+                }
             }
         }
-        setUp(benchmark::RegisterBenchmark(nameOf("zoomSurface", d).c_str(), runZoomSurface, &d));
     }
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

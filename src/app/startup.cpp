@@ -40,8 +40,11 @@ constexpr const char* CAPTION = "Zestrel v1.00.2";
 constexpr const char* helpLines[] = {
     "-w : window mode (not fullscreen)",
     "-fs : fullscreen (-x2 automatically added)",
+    "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)",
     "-x1 : no zoom",
     "-x2 : zoom with no antialiasing",
+    "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)",
+    "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)",
     "-s2x: zoom with Scale2X algorithm",
     "-sl2: zoom with Scanline algorithm",
     "-bl2: zoom with Bilinear algorithm",
@@ -50,7 +53,7 @@ constexpr const char* helpLines[] = {
     "-lp : low power: sleep between frames (best on handhelds and laptops)",
     "-h : help",
 };
-static_assert(std::size(helpLines) == 11);
+static_assert(std::size(helpLines) == 14);
 
 struct Picture {
     SDL_Surface** slot;
@@ -152,22 +155,30 @@ void printHelp()
 
 int parseCommandLine(int argc, char** argv, int* testMode)
 {
+    // -x3 and -x4 choose only the zoom, the scaler switches only the method; -x1 and
+    // -x2 choose both, as they always have, so they also undo an earlier -x3 or -x4.
     struct Switch {
         const char* text;
         int* setting;
         int value;
+        int* alsoSetting;   // null, or a second setting the switch gives alsoValue
+        int alsoValue;
     };
     const Switch switches[] = {
-        { "-w",   &fs,            0 },
-        { "-fs",  &fs,            1 },
-        { "-x1",  &ScalingMethod, 0 },
-        { "-x2",  &ScalingMethod, 1 },
-        { "-s2x", &ScalingMethod, 2 },
-        { "-sl2", &ScalingMethod, 3 },
-        { "-bl2", &ScalingMethod, 4 },
-        { "-b16", &bpp,           16 },
-        { "-b24", &bpp,           24 },
-        { "-lp",  &lowPower,      1 },
+        // text   setting         value         also         value
+        { "-w",   &fs,            0,            nullptr,     0 },
+        { "-fs",  &fs,            1,            nullptr,     0 },
+        { "-fd",  &fs,            FULL_DESKTOP, nullptr,     0 },
+        { "-x1",  &ScalingMethod, 0,            &zoomFactor, 0 },
+        { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0 },
+        { "-x3",  &zoomFactor,    3,            nullptr,     0 },
+        { "-x4",  &zoomFactor,    4,            nullptr,     0 },
+        { "-s2x", &ScalingMethod, 2,            nullptr,     0 },
+        { "-sl2", &ScalingMethod, 3,            nullptr,     0 },
+        { "-bl2", &ScalingMethod, 4,            nullptr,     0 },
+        { "-b16", &bpp,           16,           nullptr,     0 },
+        { "-b24", &bpp,           24,           nullptr,     0 },
+        { "-lp",  &lowPower,      1,            nullptr,     0 },
     };
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {
@@ -179,8 +190,11 @@ int parseCommandLine(int argc, char** argv, int* testMode)
             *testMode = 1;
         }
         for (const Switch& s : switches) {
-            if (strcmp(argv[k], s.text) == 0)
-                *s.setting = s.value;
+            if (strcmp(argv[k], s.text) != 0)
+                continue;
+            *s.setting = s.value;
+            if (s.alsoSetting)
+                *s.alsoSetting = s.alsoValue;
         }
     }
     if (fs == 1 && ScalingMethod == 0)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 // The scalers run once per presented frame on small handheld processors, so they work on
@@ -40,13 +41,11 @@ namespace {
 #define SCALER_INLINE inline __attribute__((always_inline))
 
 constexpr int SRC_W = SCREEN_W, SRC_H = SCREEN_H;
-constexpr int ROW16 = 2 * SRC_W * 2;   // bytes of one 640-pixel output row at 16 bits
-constexpr int ROW24 = 2 * SRC_W * 3;   // the same at 3 bytes per pixel
 constexpr int BLOCK = 16;              // 3-byte pixels per block: 48 source bytes, 3 vectors
-// How far ahead of the 16-bit output the cache lines are fetched: the next pair of output
-// rows. A display buffer is seldom in the cache, and without the prefetch each line costs
-// a wait for memory on its first store.
-constexpr int OUTPUT_PREFETCH = 2 * ROW16;
+// The 2x frames below are written for a source of W x H pixels: the back buffer, or the
+// 640x480 picture that the 4x enlargements double once more. Output rows are 2W pixels.
+template <int W>
+constexpr int ROW24 = 2 * W * 3;   // bytes of one output row at 3 bytes per pixel
 
 typedef uint8_t u8x16 __attribute__((vector_size(16)));
 
@@ -172,11 +171,14 @@ constexpr int doubledIndex(int q, int b)
 template <int Q>
 constexpr u8x16 DOUBLED = makeVector<u8x16>([](int b) { return doubledIndex(Q, b); });
 
-// Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi.
+// Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi. The cache
+// lines `ahead` bytes on are fetched first: the same place in the next pair of output rows,
+// two display pitches on. A display buffer is seldom in the cache, and without the prefetch
+// each line costs a wait for memory on its first store.
 template <typename V>
-SCALER_INLINE void storeRow16(uint8_t* d, const V& lo, const V& hi)
+SCALER_INLINE void storeRow16(uint8_t* d, int ahead, const V& lo, const V& hi)
 {
-    __builtin_prefetch(d + OUTPUT_PREFETCH, 1);
+    __builtin_prefetch(d + ahead, 1);
     store(d, lane<0>(lo));
     store(d + 16, lane<0>(hi));
     if constexpr (sizeof(V) == 32) {
@@ -226,9 +228,10 @@ SCALER_INLINE void doubleBlock24(const uint8_t* s, u8x16 out[6])
     out[5] = __builtin_shuffle(s1, s2, DOUBLED<5>);
 }
 
+template <int W>
 SCALER_INLINE void doubleRow24(const uint8_t* s, uint8_t* d)
 {
-    for (int x = 0; x < SRC_W; x += BLOCK) {
+    for (int x = 0; x < W; x += BLOCK) {
         u8x16 o[6];
         doubleBlock24(s + 3 * x, o);
         for (int q = 0; q < 6; q++)
@@ -285,57 +288,61 @@ uint16_t bilinearMask()
     return uint16_t(~low | 1u);
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void zoom2Frame16(const Surfaces& s)
 {
     using V = u16v<VB>;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
-        for (int x = 0; x < SRC_W; x += VB / 2) {
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
+        for (int x = 0; x < W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>), hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16(dst + 4 * x, lo, hi);
-            storeRow16(dst + s.dp + 4 * x, lo, hi);
+            storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, lo, hi);
         }
     }
 }
 
+template <int W, int H>
 SCALER_INLINE void zoom2Frame24(const Surfaces& s)
 {
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
-        doubleRow24(src, dst);
-        memcpy(dst + s.dp, dst, size_t(s.dp));
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
+        doubleRow24<W>(src, dst);
+        // The picture's row only: on a desktop the display's row goes on past it, and
+        // after the last row there may be no border left to absorb a whole pitch.
+        memcpy(dst + s.dp, dst, size_t(ROW24<W>));
     }
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void scanlineFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
     const V mask = V{} + scanlineMask();
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
-        for (int x = 0; x < SRC_W; x += VB / 2) {
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
+        for (int x = 0; x < W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
             V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>);
             V hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
-            storeRow16(dst + 4 * x, lo, hi);
-            storeRow16(dst + s.dp + 4 * x, V((lo & mask) >> 2), V((hi & mask) >> 2));
+            storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, V((lo & mask) >> 2), V((hi & mask) >> 2));
         }
     }
 }
 
+template <int W, int H>
 SCALER_INLINE void scanlineFrame24(const Surfaces& s)
 {
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
         uint8_t* dark = dst + s.dp;
-        for (int x = 0; x < SRC_W; x += BLOCK) {
+        for (int x = 0; x < W; x += BLOCK) {
             u8x16 o[6];
             doubleBlock24(src + 3 * x, o);
             for (int q = 0; q < 6; q++) {
@@ -346,26 +353,26 @@ SCALER_INLINE void scanlineFrame24(const Surfaces& s)
     }
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void scale2xFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
     constexpr int N = VB / 2;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
         const uint8_t* above = y > 0 ? src - s.sp : src;
-        const uint8_t* below = y < SRC_H - 1 ? src + s.sp : src;
-        for (int x = 0; x < SRC_W; x += N) {
+        const uint8_t* below = y < H - 1 ? src + s.sp : src;
+        for (int x = 0; x < W; x += N) {
             V E = load<V>(src + 2 * x);
-            V B = load<V>(above + 2 * x), H = load<V>(below + 2 * x);
+            V B = load<V>(above + 2 * x), Hb = load<V>(below + 2 * x);
             V D = x > 0 ? load<V>(src + 2 * x - 2) : __builtin_shuffle(E, LEFT16<VB>);
-            V F = x < SRC_W - N ? load<V>(src + 2 * x + 2) : __builtin_shuffle(E, RIGHT16<VB>);
+            V F = x < W - N ? load<V>(src + 2 * x + 2) : __builtin_shuffle(E, RIGHT16<VB>);
             V e0, e1, e2, e3;
-            scale2xRule(E, B, H, D, F, e0, e1, e2, e3);
-            storeRow16(dst + 4 * x, __builtin_shuffle(e0, e1, LOW16<VB>),
+            scale2xRule(E, B, Hb, D, F, e0, e1, e2, e3);
+            storeRow16(dst + 4 * x, 2 * s.dp, __builtin_shuffle(e0, e1, LOW16<VB>),
                        __builtin_shuffle(e0, e1, HIGH16<VB>));
-            storeRow16(dst + s.dp + 4 * x, __builtin_shuffle(e2, e3, LOW16<VB>),
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(e2, e3, LOW16<VB>),
                        __builtin_shuffle(e2, e3, HIGH16<VB>));
         }
     }
@@ -373,15 +380,16 @@ SCALER_INLINE void scale2xFrame16(const Surfaces& s)
 
 // One source row of 3-byte pixels as 32-bit lanes at out[1 .. 320], with the edge pixels
 // repeated at out[0] and out[321] so that every pixel has a left and a right neighbour.
+template <int W>
 SCALER_INLINE void unpackRow24(const uint8_t* s, uint32_t* out)
 {
     uint8_t* o = reinterpret_cast<uint8_t*>(out + 1);
     int x = 0;
-    for (; x < SRC_W - 4; x += 4)
+    for (; x < W - 4; x += 4)
         store(o + 4 * x, __builtin_shuffle(load<u8x16>(s + 3 * x), UNPACK));
     store(o + 4 * x, __builtin_shuffle(load<u8x16>(s + 3 * x - 4), UNPACK_END));
     out[0] = out[1];
-    out[SRC_W + 1] = out[SRC_W];
+    out[W + 1] = out[W];
 }
 
 // N pixels of row cur at x into their two output rows.
@@ -401,30 +409,30 @@ SCALER_INLINE void scale2xStep24(const uint32_t* above, const uint32_t* cur, con
                      __builtin_shuffle(e2, e3, HIGH32<VB>));
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void scale2xFrame24(const Surfaces& s)
 {
     constexpr int N = VB / 4;
     // Unpacked rows y-1 .. y+2 in turn. Rows are unpacked one ahead, so that the loop never
     // reads back lanes it has only just stored (a load spanning recent smaller stores stalls).
-    uint32_t rows[4][SRC_W + 2];
-    unpackRow24(s.src, rows[0]);
-    unpackRow24(s.src + s.sp, rows[1]);
+    uint32_t rows[4][W + 2];
+    unpackRow24<W>(s.src, rows[0]);
+    unpackRow24<W>(s.src + s.sp, rows[1]);
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, dst += 2 * s.dp) {
-        if (y + 2 < SRC_H)
-            unpackRow24(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
+    for (int y = 0; y < H; y++, dst += 2 * s.dp) {
+        if (y + 2 < H)
+            unpackRow24<W>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
         const uint32_t* cur = rows[y % 4];
         const uint32_t* above = y > 0 ? rows[(y + 3) % 4] : cur;
-        const uint32_t* below = y < SRC_H - 1 ? rows[(y + 1) % 4] : cur;
+        const uint32_t* below = y < H - 1 ? rows[(y + 1) % 4] : cur;
         int x = 0;
-        for (; x < SRC_W - N; x += N)
+        for (; x < W - N; x += N)
             scale2xStep24<VB, false>(above, cur, below, x, dst, dst + s.dp);
         scale2xStep24<VB, true>(above, cur, below, x, dst, dst + s.dp);
     }
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void bilinearFrame16(const Surfaces& s)
 {
     using V = u16v<VB>;
@@ -432,28 +440,28 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
     const V m = V{} + bilinearMask();
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < SRC_H; y++, src += s.sp, dst += 2 * s.dp) {
-        const bool lastRow = y == SRC_H - 1;
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
+        const bool lastRow = y == H - 1;
         const uint8_t* below = src + s.sp;
-        for (int x = 0; x < SRC_W; x += N) {
-            const bool lastColumns = x == SRC_W - N;
+        for (int x = 0; x < W; x += N) {
+            const bool lastColumns = x == W - N;
             V P = load<V>(src + 2 * x);
             V R = lastColumns ? __builtin_shuffle(P, RIGHT16<VB>) : load<V>(src + 2 * x + 2);
             V across = average16(P, R, m);
             // The last pixel of a row has no right neighbour and is repeated unchanged.
             V top = lastColumns ? __builtin_shuffle(across, P, LAST_FROM_B16<VB>) : across;
             V left = __builtin_shuffle(P, top, LOW16<VB>), right = __builtin_shuffle(P, top, HIGH16<VB>);
-            storeRow16(dst + 4 * x, left, right);
+            storeRow16(dst + 4 * x, 2 * s.dp, left, right);
             if (lastRow) {
                 // The last row has nothing below it and is repeated.
-                storeRow16(dst + s.dp + 4 * x, left, right);
+                storeRow16(dst + s.dp + 4 * x, 2 * s.dp, left, right);
                 continue;
             }
             V D = load<V>(below + 2 * x);
             V DR = lastColumns ? __builtin_shuffle(D, RIGHT16<VB>) : load<V>(below + 2 * x + 2);
             V down = average16(P, D, m);
             V corner = average16(across, average16(D, DR, m), m);
-            storeRow16(dst + s.dp + 4 * x, __builtin_shuffle(down, corner, LOW16<VB>),
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(down, corner, LOW16<VB>),
                        __builtin_shuffle(down, corner, HIGH16<VB>));
         }
     }
@@ -468,18 +476,19 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
 // The pair means and xors of the row above wait in across and odd.
 
 // Doubles source row y into z and extends it by its last pixel once more.
+template <int W>
 SCALER_INLINE void doubledRow24(const Surfaces& s, int y, uint8_t* z)
 {
-    doubleRow24(s.src + y * s.sp, z);
-    memcpy(z + ROW24, z + ROW24 - 3, 3);
+    doubleRow24<W>(s.src + y * s.sp, z);
+    memcpy(z + ROW24<W>, z + ROW24<W> - 3, 3);
 }
 
 // Output row 2y from z, keeping its pair means and xors for the row below.
-template <int VB>
+template <int VB, int W>
 SCALER_INLINE void bilinearFirstRow24(const uint8_t* z, uint8_t* across, uint8_t* odd, uint8_t* out)
 {
     using V = u8v<VB>;
-    for (int k = 0; k < ROW24; k += VB) {
+    for (int k = 0; k < ROW24<W>; k += VB) {
         V a = load<V>(z + k), b = load<V>(z + k + 3);
         V t = a ^ b, mean = (a & b) + (t >> 1);
         store(across + k, mean);
@@ -489,12 +498,12 @@ SCALER_INLINE void bilinearFirstRow24(const uint8_t* z, uint8_t* across, uint8_t
 }
 
 // Output row 2y+2 from z (source row y+1) and, between it and the kept row 2y, row 2y+1.
-template <int VB>
+template <int VB, int W>
 SCALER_INLINE void bilinearNextRows24(const uint8_t* z, uint8_t* across, uint8_t* odd,
                                       uint8_t* between, uint8_t* out)
 {
     using V = u8v<VB>;
-    for (int k = 0; k < ROW24; k += VB) {
+    for (int k = 0; k < ROW24<W>; k += VB) {
         V a = load<V>(z + k), b = load<V>(z + k + 3);
         V t = a ^ b, mean = (a & b) + (t >> 1);
         V above = load<V>(across + k), oddAbove = load<V>(odd + k);
@@ -506,43 +515,458 @@ SCALER_INLINE void bilinearNextRows24(const uint8_t* z, uint8_t* across, uint8_t
     }
 }
 
-template <int VB>
+template <int VB, int W, int H>
 SCALER_INLINE void bilinearFrame24(const Surfaces& s)
 {
     // Doubled rows are made one row ahead, so that the loop never reads back bytes it has
     // only just stored (a load spanning recent smaller stores stalls).
-    uint8_t z[2][ROW24 + VB];
-    uint8_t across[ROW24], odd[ROW24];
-    doubledRow24(s, 0, z[0]);
-    doubledRow24(s, 1, z[1]);
-    bilinearFirstRow24<VB>(z[0], across, odd, s.dst);
-    for (int y = 0; y < SRC_H - 1; y++) {
-        if (y + 2 < SRC_H)
-            doubledRow24(s, y + 2, z[y % 2]);
+    uint8_t z[2][ROW24<W> + VB];
+    uint8_t across[ROW24<W>], odd[ROW24<W>];
+    doubledRow24<W>(s, 0, z[0]);
+    doubledRow24<W>(s, 1, z[1]);
+    bilinearFirstRow24<VB, W>(z[0], across, odd, s.dst);
+    for (int y = 0; y < H - 1; y++) {
+        if (y + 2 < H)
+            doubledRow24<W>(s, y + 2, z[y % 2]);
         uint8_t* between = s.dst + (2 * y + 1) * s.dp;
-        bilinearNextRows24<VB>(z[(y + 1) % 2], across, odd, between, between + s.dp);
+        bilinearNextRows24<VB, W>(z[(y + 1) % 2], across, odd, between, between + s.dp);
     }
-    memcpy(s.dst + (2 * SRC_H - 1) * s.dp, across, ROW24);
+    memcpy(s.dst + (2 * H - 1) * s.dp, across, ROW24<W>);
 }
 
-enum Kind { ZOOM, SCALE2X, SCANLINE, BILINEAR };
+// The 3x and 4x enlargements work on source rows held as lanes of whole pixels: 16-bit
+// words as they are, 3-byte pixels unpacked into 32-bit lanes (UNPACK above), each row with
+// its first and last pixel repeated beside it, so every pixel has a left and a right
+// neighbour and the loops need no edge cases. Output pixel k of an output row comes from
+// element k % N of source pixel k / N; the N vectors of a chunk's row are spread or
+// interleaved within 16-byte lanes, and written lane by lane (at 3 bytes per pixel packed,
+// each store covering the filler of the one before). Scale4X and Bilinear4 are the 2x
+// rules applied twice, through a 640x480 picture that stays in the cache.
+template <int VB, typename T>
+using LaneVec = std::conditional_t<sizeof(T) == 2, u16v<VB>, u32v<VB>>;
+
+constexpr int MID_W = 2 * SRC_W, MID_H = 2 * SRC_H;
+alignas(64) uint8_t middle[MID_W * MID_H * 3];   // the 2x picture between the two passes
+
+// One source row as lanes at out[1 .. W], with out[0] and out[W + 1] repeating its ends.
+template <typename T>
+SCALER_INLINE void laneRow(const uint8_t* s, T* out)
+{
+    if constexpr (sizeof(T) == 2) {
+        memcpy(out + 1, s, 2 * SRC_W);
+        out[0] = out[1];
+        out[SRC_W + 1] = out[SRC_W];
+    } else {
+        unpackRow24<SRC_W>(s, out);
+    }
+}
+
+template <typename V>
+constexpr int ELEMENTS = int(sizeof(V) / sizeof(V{}[0]));
+template <typename V>
+constexpr int PER_LANE = 16 / int(sizeof(V{}[0]));
+
+// Output element e of vector q, with k its place among the lane's N * PER_LANE outputs.
+template <typename V>
+constexpr int outputPlace(int q, int e)
+{
+    return q * PER_LANE<V> + e % PER_LANE<V>;
+}
+template <typename V>
+constexpr int sourceElement(int n, int q, int e)
+{
+    return e / PER_LANE<V> * PER_LANE<V> + outputPlace<V>(q, e) / n;
+}
+
+template <typename V, int N, int Q>
+constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e); });
+// Three vectors interleaved: first the elements of the first two, then those of the third.
+template <typename V, int Q>
+constexpr V MIX3_AB = makeVector<V>([](int e) {
+    int from = outputPlace<V>(Q, e) % 3, k = sourceElement<V>(3, Q, e);
+    return from == 0 ? k : from == 1 ? k + ELEMENTS<V> : 0;
+});
+template <typename V, int Q>
+constexpr V MIX3_C = makeVector<V>([](int e) {
+    return outputPlace<V>(Q, e) % 3 == 2 ? sourceElement<V>(3, Q, e) + ELEMENTS<V> : e;
+});
+
+template <int N, typename V, int... Q>
+SCALER_INLINE void spreadAll(const V& v, V* out, std::integer_sequence<int, Q...>)
+{
+    ((out[Q] = __builtin_shuffle(v, SPREAD<V, N, Q>)), ...);
+}
+
+template <int N, typename V>
+SCALER_INLINE void spread(const V& v, V* out)
+{
+    spreadAll<N>(v, out, std::make_integer_sequence<int, N>{});
+}
+
+template <typename V, int... Q>
+SCALER_INLINE void interleave3All(const V& a, const V& b, const V& c, V* out,
+                                  std::integer_sequence<int, Q...>)
+{
+    ((out[Q] = __builtin_shuffle(__builtin_shuffle(a, b, MIX3_AB<V, Q>), c, MIX3_C<V, Q>)), ...);
+}
+
+template <typename V>
+SCALER_INLINE void interleave3(const V& a, const V& b, const V& c, V* out)
+{
+    interleave3All(a, b, c, out, std::make_integer_sequence<int, 3>{});
+}
+
+// Lane L of out[Q] is output bytes (L * N + Q) * 16 of the chunk's row at 16 bits, or
+// (L * N + Q) * 12 at 3 bytes per pixel; EXACT writes no filler after the row's last pixel.
+template <int N, bool EXACT, int L, int Q, typename T, typename V>
+SCALER_INLINE void storeLane(uint8_t* d, const V& v)
+{
+    u8x16 bytes = lane<L>(v);
+    if constexpr (sizeof(T) == 2) {
+        store(d + (L * N + Q) * 16, bytes);
+    } else {
+        constexpr bool last = L == int(sizeof(V)) / 16 - 1 && Q == N - 1;
+        store12<EXACT && last>(d + (L * N + Q) * 12, __builtin_shuffle(bytes, PACK24<16>));
+    }
+}
+
+template <int N, bool EXACT, typename T, typename V, int... K>
+SCALER_INLINE void storeLanes(uint8_t* d, const V* out, std::integer_sequence<int, K...>)
+{
+    (storeLane<N, EXACT, K / N, K % N, T>(d, out[K % N]), ...);
+}
+
+// The N output vectors of one chunk of one output row. At 16 bits the same row of the next
+// source row is fetched ahead, as the 2x scalers do.
+template <int N, bool EXACT, typename T, typename V>
+SCALER_INLINE void storeChunk(uint8_t* d, const V* out, int ahead)
+{
+    if constexpr (sizeof(T) == 2) {
+        for (int b = 0; b < int(sizeof(V)) * N; b += 64)
+            __builtin_prefetch(d + ahead + b, 1);
+    }
+    storeLanes<N, EXACT, T>(d, out, std::make_integer_sequence<int, N * int(sizeof(V)) / 16>{});
+}
+
+// Output bytes of one chunk's row, and of one output pixel.
+template <typename T>
+constexpr int OUT_BYTES = sizeof(T) == 2 ? 2 : 3;
+
+// Scan lines: the top bit of each component moved two places down, as at 2x.
+template <typename T, typename V>
+SCALER_INLINE V dim(const V& p, const V& mask)
+{
+    if constexpr (sizeof(T) == 2) {
+        return V((p & mask) >> 2);
+    } else {
+        using B = u8v<sizeof(V)>;
+        return V((B(p) >> 2) & 0x20);
+    }
+}
+
+// Plain enlargement by N, with the last DARK of every N output rows dimmed (scan lines).
+template <int VB, typename T, int N, int DARK, bool EXACT>
+SCALER_INLINE void spreadChunk(const Surfaces& s, const T* row, int x, uint8_t* dst,
+                               const LaneVec<VB, T>& mask)
+{
+    using V = LaneVec<VB, T>;
+    V p = load<V>(reinterpret_cast<const uint8_t*>(row + 1 + x));
+    V bright[N];
+    spread<N>(p, bright);
+    uint8_t* d = dst + x * N * OUT_BYTES<T>;
+    for (int j = 0; j < N - DARK; j++)
+        storeChunk<N, EXACT, T>(d + j * s.dp, bright, N * s.dp);
+    if constexpr (DARK > 0) {
+        V dark[N];
+        spread<N>(dim<T>(p, mask), dark);
+        for (int j = N - DARK; j < N; j++)
+            storeChunk<N, EXACT, T>(d + j * s.dp, dark, N * s.dp);
+    }
+}
+
+template <int VB, typename T, int N, int DARK>
+SCALER_INLINE void spreadFrame(const Surfaces& s)
+{
+    using V = LaneVec<VB, T>;
+    constexpr int C = VB / int(sizeof(T));
+    const V mask = V{} + scanlineMask();
+    T row[SRC_W + 2];
+    uint8_t* dst = s.dst;
+    for (int y = 0; y < SRC_H; y++, dst += N * s.dp) {
+        laneRow<T>(s.src + y * s.sp, row);
+        int x = 0;
+        for (; x < SRC_W - C; x += C)
+            spreadChunk<VB, T, N, DARK, false>(s, row, x, dst, mask);
+        spreadChunk<VB, T, N, DARK, true>(s, row, x, dst, mask);
+    }
+}
+
+// Source rows y - 1 .. y + 2 as lane rows, made one row ahead (see scale2xFrame24).
+template <typename T>
+struct LaneRows {
+    T rows[4][SRC_W + 2];
+    const Surfaces& s;
+
+    explicit LaneRows(const Surfaces& surfaces) : s(surfaces)
+    {
+        laneRow<T>(s.src, rows[0]);
+        laneRow<T>(s.src + s.sp, rows[1]);
+    }
+    // Called once per row, in order: makes row y + 2 and gives rows y - 1, y and y + 1,
+    // a missing row above or below being row y itself.
+    void advance(int y, const T*& above, const T*& cur, const T*& below)
+    {
+        if (y + 2 < SRC_H)
+            laneRow<T>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
+        cur = rows[y % 4];
+        above = y > 0 ? rows[(y + 3) % 4] : cur;
+        below = y < SRC_H - 1 ? rows[(y + 1) % 4] : cur;
+    }
+};
+
+template <typename V, typename T>
+SCALER_INLINE V at(const T* row, int x)
+{
+    return load<V>(reinterpret_cast<const uint8_t*>(row + x));
+}
+
+// The Scale3x rule: E's 3x3 block from its eight neighbours
+//   A B C
+//   D E F
+//   G H I
+template <typename V>
+SCALER_INLINE void scale3xRule(const V& A, const V& B, const V& C, const V& D, const V& E,
+                               const V& F, const V& G, const V& H, const V& I, V* e)
+{
+    auto edge = ~((B == H) | (D == F));
+    auto db = edge & (D == B), bf = edge & (B == F), dh = edge & (D == H), hf = edge & (H == F);
+    e[0] = db ? D : E;
+    e[1] = ((db & (E != C)) | (bf & (E != A))) ? B : E;
+    e[2] = bf ? F : E;
+    e[3] = ((db & (E != G)) | (dh & (E != A))) ? D : E;
+    e[4] = E;
+    e[5] = ((bf & (E != I)) | (hf & (E != C))) ? F : E;
+    e[6] = dh ? D : E;
+    e[7] = ((dh & (E != I)) | (hf & (E != G))) ? H : E;
+    e[8] = hf ? F : E;
+}
+
+template <int VB, typename T, bool EXACT>
+SCALER_INLINE void scale3xChunk(const Surfaces& s, const T* above, const T* cur, const T* below,
+                                int x, uint8_t* dst)
+{
+    using V = LaneVec<VB, T>;
+    V e[9], out[3];
+    scale3xRule(at<V>(above, x), at<V>(above, x + 1), at<V>(above, x + 2), at<V>(cur, x),
+                at<V>(cur, x + 1), at<V>(cur, x + 2), at<V>(below, x), at<V>(below, x + 1),
+                at<V>(below, x + 2), e);
+    uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
+    for (int j = 0; j < 3; j++) {
+        interleave3(e[3 * j], e[3 * j + 1], e[3 * j + 2], out);
+        storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
+    }
+}
+
+template <int VB, typename T>
+SCALER_INLINE void scale3xFrame(const Surfaces& s)
+{
+    constexpr int C = VB / int(sizeof(T));
+    LaneRows<T> rows(s);
+    uint8_t* dst = s.dst;
+    for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
+        const T *above, *cur, *below;
+        rows.advance(y, above, cur, below);
+        int x = 0;
+        for (; x < SRC_W - C; x += C)
+            scale3xChunk<VB, T, false>(s, above, cur, below, x, dst);
+        scale3xChunk<VB, T, true>(s, above, cur, below, x, dst);
+    }
+}
+
+// Bilinear3 blends in 64ths: output pixel i of 3 across takes BLEND3[i] / 64 of the right
+// neighbour (1/3 and 2/3 to the nearest 64th), rounding down, and output row j blends the
+// rows so made of source rows y and y + 1 in the same way. A missing neighbour is the pixel
+// itself, so the last column and row repeat their pixels, as at 2x. Each colour component
+// is blended on its own in 16-bit lanes: at 16 bits the three components of the format, at
+// 3 bytes per pixel bytes 0 and 2 of each lane in one vector, bytes 1 and 3 in another.
+constexpr int BLEND3[3] = {0, 21, 43};
+
+template <typename T, typename V>
+struct Components {
+    static constexpr int COUNT = sizeof(T) == 2 ? 3 : 2;
+    using P = u16v<sizeof(V)>;
+    P c[COUNT];
+};
+
+struct Fields {
+    int shift[3];
+    uint16_t max[3];
+};
+
+Fields fieldsOf(const SDL_PixelFormat* f)
+{
+    return {{f->Rshift, f->Gshift, f->Bshift},
+            {uint16_t(f->Rmask >> f->Rshift), uint16_t(f->Gmask >> f->Gshift),
+             uint16_t(f->Bmask >> f->Bshift)}};
+}
+
+template <typename T, typename V>
+SCALER_INLINE Components<T, V> split(const V& p, const Fields& f)
+{
+    Components<T, V> out;
+    using P = typename Components<T, V>::P;
+    if constexpr (sizeof(T) == 2) {
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; k++)
+            out.c[k] = P((p >> f.shift[k]) & f.max[k]);
+    } else {
+        out.c[0] = P(p & 0x00FF00FF);
+        out.c[1] = P((p >> 8) & 0x00FF00FF);
+    }
+    return out;
+}
+
+template <typename T, typename V>
+SCALER_INLINE V join(const Components<T, V>& v, const Fields& f)
+{
+    if constexpr (sizeof(T) == 2) {
+        return V((v.c[0] << f.shift[0]) | (v.c[1] << f.shift[1]) | (v.c[2] << f.shift[2]));
+    } else {
+        return V(v.c[0]) | (V(v.c[1]) << 8);
+    }
+}
+
+template <int WEIGHT, typename T, typename V>
+SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b)
+{
+    if constexpr (WEIGHT == 0) {
+        return a;
+    } else {
+        Components<T, V> out;
+#pragma GCC unroll 3
+        for (int k = 0; k < Components<T, V>::COUNT; k++)
+            out.c[k] = (a.c[k] * uint16_t(64 - WEIGHT) + b.c[k] * uint16_t(WEIGHT)) >> 6;
+        return out;
+    }
+}
+
+// Output row J of a chunk: the three blends across of the row above and the row below,
+// blended down by row J's weight, joined and interleaved.
+template <int J, bool EXACT, typename T, typename V>
+SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* top,
+                                const Components<T, V>* low, const Fields& f)
+{
+    V e[3], out[3];
+    e[0] = join<T, V>(blend<BLEND3[J]>(top[0], low[0]), f);
+    e[1] = join<T, V>(blend<BLEND3[J]>(top[1], low[1]), f);
+    e[2] = join<T, V>(blend<BLEND3[J]>(top[2], low[2]), f);
+    interleave3(e[0], e[1], e[2], out);
+    storeChunk<3, EXACT, T>(d, out, ahead);
+}
+
+template <int VB, typename T, bool EXACT>
+SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* below, int x,
+                                  uint8_t* dst, const Fields& f)
+{
+    using V = LaneVec<VB, T>;
+    using Parts = Components<T, V>;
+    Parts P = split<T>(at<V>(cur, x + 1), f), R = split<T>(at<V>(cur, x + 2), f);
+    Parts D = split<T>(at<V>(below, x + 1), f), DR = split<T>(at<V>(below, x + 2), f);
+    const Parts top[3] = {P, blend<BLEND3[1]>(P, R), blend<BLEND3[2]>(P, R)};
+    const Parts low[3] = {D, blend<BLEND3[1]>(D, DR), blend<BLEND3[2]>(D, DR)};
+    uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
+    bilinear3Row<0, EXACT>(d, 3 * s.dp, top, low, f);
+    bilinear3Row<1, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
+    bilinear3Row<2, EXACT>(d + 2 * s.dp, 3 * s.dp, top, low, f);
+}
+
+template <int VB, typename T>
+SCALER_INLINE void bilinear3Frame(const Surfaces& s)
+{
+    constexpr int C = VB / int(sizeof(T));
+    const Fields f = fieldsOf(screen->format);
+    LaneRows<T> rows(s);
+    uint8_t* dst = s.dst;
+    for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
+        const T *above, *cur, *below;
+        rows.advance(y, above, cur, below);
+        int x = 0;
+        for (; x < SRC_W - C; x += C)
+            bilinear3Chunk<VB, T, false>(s, cur, below, x, dst, f);
+        bilinear3Chunk<VB, T, true>(s, cur, below, x, dst, f);
+    }
+}
+
+// Scale4X and Bilinear4: the 2x rule from the source into middle, then again from middle
+// to the output.
+template <int VB>
+SCALER_INLINE void twoPasses(bool smooth, const Surfaces& s)
+{
+    const int bytes = screen->format->BytesPerPixel, pitch = MID_W * bytes;
+    const Surfaces first = {s.src, s.sp, middle, pitch}, second = {middle, pitch, s.dst, s.dp};
+    if (bytes == 2 && smooth) {
+        bilinearFrame16<VB, SRC_W, SRC_H>(first);
+        bilinearFrame16<VB, MID_W, MID_H>(second);
+    } else if (bytes == 2) {
+        scale2xFrame16<VB, SRC_W, SRC_H>(first);
+        scale2xFrame16<VB, MID_W, MID_H>(second);
+    } else if (smooth) {
+        bilinearFrame24<VB, SRC_W, SRC_H>(first);
+        bilinearFrame24<VB, MID_W, MID_H>(second);
+    } else {
+        scale2xFrame24<VB, SRC_W, SRC_H>(first);
+        scale2xFrame24<VB, MID_W, MID_H>(second);
+    }
+}
+
+enum Kind {
+    ZOOM, SCALE2X, SCANLINE, BILINEAR,
+    ZOOM3, SCALE3X, SCANLINE3, BILINEAR3,
+    ZOOM4, SCALE4X, SCANLINE4, BILINEAR4,
+};
 
 template <int VB>
 SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
 {
+    using u16 = uint16_t;
+    using u32 = uint32_t;
     const bool sixteen = screen->format->BytesPerPixel == 2;
     switch (kind) {
     case ZOOM:
-        sixteen ? zoom2Frame16<VB>(s) : zoom2Frame24(s);
+        sixteen ? zoom2Frame16<VB, SRC_W, SRC_H>(s) : zoom2Frame24<SRC_W, SRC_H>(s);
         break;
     case SCALE2X:
-        sixteen ? scale2xFrame16<VB>(s) : scale2xFrame24<VB>(s);
+        sixteen ? scale2xFrame16<VB, SRC_W, SRC_H>(s) : scale2xFrame24<VB, SRC_W, SRC_H>(s);
         break;
     case SCANLINE:
-        sixteen ? scanlineFrame16<VB>(s) : scanlineFrame24(s);
+        sixteen ? scanlineFrame16<VB, SRC_W, SRC_H>(s) : scanlineFrame24<SRC_W, SRC_H>(s);
         break;
     case BILINEAR:
-        sixteen ? bilinearFrame16<VB>(s) : bilinearFrame24<VB>(s);
+        sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s) : bilinearFrame24<VB, SRC_W, SRC_H>(s);
+        break;
+    case ZOOM3:
+        sixteen ? spreadFrame<VB, u16, 3, 0>(s) : spreadFrame<VB, u32, 3, 0>(s);
+        break;
+    case SCALE3X:
+        sixteen ? scale3xFrame<VB, u16>(s) : scale3xFrame<VB, u32>(s);
+        break;
+    case SCANLINE3:
+        sixteen ? spreadFrame<VB, u16, 3, 1>(s) : spreadFrame<VB, u32, 3, 1>(s);
+        break;
+    case BILINEAR3:
+        sixteen ? bilinear3Frame<VB, u16>(s) : bilinear3Frame<VB, u32>(s);
+        break;
+    case ZOOM4:
+        sixteen ? spreadFrame<VB, u16, 4, 0>(s) : spreadFrame<VB, u32, 4, 0>(s);
+        break;
+    case SCALE4X:
+        twoPasses<VB>(false, s);
+        break;
+    case SCANLINE4:
+        sixteen ? spreadFrame<VB, u16, 4, 2>(s) : spreadFrame<VB, u32, 4, 2>(s);
+        break;
+    case BILINEAR4:
+        twoPasses<VB>(true, s);
         break;
     }
 }
@@ -615,8 +1039,10 @@ void present(Kind kind)
 {
     SDL_LockSurface(fscreen);
     SDL_LockSurface(screen);
-    Surfaces s = {static_cast<const uint8_t*>(screen->pixels), screen->pitch,
-                  static_cast<uint8_t*>(fscreen->pixels), fscreen->pitch};
+    // The picture sits at (videoLeft, videoTop) of the display, inside a border on a desktop.
+    uint8_t* picture = static_cast<uint8_t*>(fscreen->pixels) + videoTop * fscreen->pitch +
+                       videoLeft * fscreen->format->BytesPerPixel;
+    Surfaces s = {static_cast<const uint8_t*>(screen->pixels), screen->pitch, picture, fscreen->pitch};
     chosenPath().scale(kind, s);
     SDL_UnlockSurface(screen);
     SDL_UnlockSurface(fscreen);
@@ -642,6 +1068,46 @@ void Scanline2x()
 void Bilinear2()
 {
     present(BILINEAR);
+}
+
+void zoom3()
+{
+    present(ZOOM3);
+}
+
+void Scale3X()
+{
+    present(SCALE3X);
+}
+
+void Scanline3x()
+{
+    present(SCANLINE3);
+}
+
+void Bilinear3()
+{
+    present(BILINEAR3);
+}
+
+void zoom4()
+{
+    present(ZOOM4);
+}
+
+void Scale4X()
+{
+    present(SCALE4X);
+}
+
+void Scanline4x()
+{
+    present(SCANLINE4);
+}
+
+void Bilinear4()
+{
+    present(BILINEAR4);
 }
 
 int scalerPathCount()

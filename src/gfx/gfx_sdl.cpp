@@ -4,16 +4,20 @@
 #include "assets/winqma.h"
 #include "gfx/Scaling.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 int fs = 0;
 int ScalingMethod = 0;
+int zoomFactor = 0;
 int bpp = 16;
 
 SDL_Surface* screen;
 SDL_Surface* fscreen;
 int videoWidth = SCREEN_W, videoHeight = SCREEN_H;
+int videoZoom = 1, videoLeft = 0, videoTop = 0;
 
 uint32_t BLACK, RED, DRED, BLUE, DBLUE, GREEN, DGREEN, YELLOW, DYELLOW, PURPLE, GREY, LGREY,
     DGREY, WHITE;
@@ -22,6 +26,34 @@ SDL_Surface* black;
 namespace {
 
 SDL_Rect rect;   // scratch rectangle of fillRect, createImage and the overlay
+
+// The scalers by zoom, and within a row by ScalingMethod 1 to 4.
+struct ZoomScalers {
+    int zoom;
+    void (*scale[4])();
+};
+constexpr ZoomScalers zoomScalers[] = {
+    // zoom  plain  edges    scan lines  bilinear
+    { 2,    {zoom2, Scale2X, Scanline2x, Bilinear2} },
+    { 3,    {zoom3, Scale3X, Scanline3x, Bilinear3} },
+    { 4,    {zoom4, Scale4X, Scanline4x, Bilinear4} },
+};
+static_assert(std::size(zoomScalers) == MAX_ZOOM - 1);
+
+// A double- or triple-buffered display keeps a border in each of its buffers: it is
+// cleared on the first flips after the mode is set, and the scalers never touch it.
+constexpr int BORDER_CLEARS = 3;
+int borderClears = 0;
+
+// The desktop's own size, asked before the first mode is set; 640x480 when the driver
+// does not say (SDL's dummy driver, say).
+void desktopSize(int* w, int* h)
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    bool known = info && info->current_w > 0 && info->current_h > 0;
+    *w = known ? info->current_w : 2 * SCREEN_W;
+    *h = known ? info->current_h : 2 * SCREEN_H;
+}
 
 // Writes an undecodable picture out as it came from the archive, for diagnosis.
 void dumpPicture(const unsigned char* data, int length)
@@ -88,22 +120,50 @@ SDL_Surface* gfxSetVideoMode()
     }
 
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-    if (fs || ScalingMethod != 0) {
+    videoLeft = 0;
+    videoTop = 0;
+    borderClears = 0;
+    if (fs == FULL_DESKTOP) {
+        // The desktop's own resolution, so the monitor keeps its mode; the picture is
+        // centred at the largest whole zoom that fits.
+        desktopSize(&videoWidth, &videoHeight);
+        videoZoom = desktopZoom(videoWidth, videoHeight);
+        videoLeft = (videoWidth - videoZoom * SCREEN_W) / 2;
+        videoTop = (videoHeight - videoZoom * SCREEN_H) / 2;
+        borderClears = BORDER_CLEARS;
+        flags |= SDL_FULLSCREEN;
+    } else if (fs || ScalingMethod != 0 || zoomFactor != 0) {
+        // Full screen keeps its 640x480 mode; a window takes -x3 or -x4.
+        videoZoom = fs || zoomFactor == 0 ? 2 : zoomFactor;
+        videoWidth = videoZoom * SCREEN_W;
+        videoHeight = videoZoom * SCREEN_H;
         if (fs)
             flags |= SDL_FULLSCREEN;
-        fscreen = SDL_SetVideoMode(2 * SCREEN_W, 2 * SCREEN_H, bpp, flags);
-        if (!fscreen)
-            error("Unable to set video mode", SDL_GetError());
-        videoWidth = 2 * SCREEN_W;
-        videoHeight = 2 * SCREEN_H;
-        SDL_Surface* back = createBackBuffer(fscreen);
-        if (!back)
-            error("Unable to set video mode", SDL_GetError());
-        return back;
+    } else {
+        videoZoom = 1;
+        videoWidth = SCREEN_W;
+        videoHeight = SCREEN_H;
+        return SDL_SetVideoMode(SCREEN_W, SCREEN_H, bpp, flags);
     }
-    videoWidth = SCREEN_W;
-    videoHeight = SCREEN_H;
-    return SDL_SetVideoMode(SCREEN_W, SCREEN_H, bpp, flags);
+    fscreen = SDL_SetVideoMode(videoWidth, videoHeight, bpp, flags);
+    if (!fscreen)
+        error("Unable to set video mode", SDL_GetError());
+    SDL_Surface* back = createBackBuffer(fscreen);
+    if (!back)
+        error("Unable to set video mode", SDL_GetError());
+    return back;
+}
+
+int desktopZoom(int w, int h)
+{
+    int zoom = std::min(w / SCREEN_W, h / SCREEN_H);
+    return std::clamp(zoom, 1, MAX_ZOOM);
+}
+
+void windowToScreen(int x, int y, int* screenX, int* screenY)
+{
+    *screenX = std::clamp((x - videoLeft) / videoZoom, 0, SCREEN_W - 1);
+    *screenY = std::clamp((y - videoTop) / videoZoom, 0, SCREEN_H - 1);
 }
 
 void gfxInitColors()
@@ -266,11 +326,18 @@ void flipScreen()
         SDL_Flip(screen);
         return;
     }
-    switch (ScalingMethod) {
-    case 2: Scale2X(); break;
-    case 3: Scanline2x(); break;
-    case 4: Bilinear2(); break;
-    default: zoom2(); break;
+    if (borderClears > 0) {
+        SDL_FillRect(fscreen, nullptr, SDL_MapRGB(fscreen->format, 0, 0, 0));
+        borderClears--;
+    }
+    if (videoZoom == 1) {
+        // A desktop too small for 2x: the picture as it is, centred.
+        SDL_Rect at = {Sint16(videoLeft), Sint16(videoTop), 0, 0};
+        SDL_BlitSurface(screen, nullptr, fscreen, &at);
+    } else {
+        // Method 0 (a zoom switch alone) and any unknown value zoom plainly.
+        int method = ScalingMethod >= 1 && ScalingMethod <= 4 ? ScalingMethod : 1;
+        zoomScalers[videoZoom - 2].scale[method - 1]();
     }
     SDL_Flip(fscreen);
 }

@@ -7,22 +7,33 @@
 constexpr int SCREEN_W = 320, SCREEN_H = 240;
 
 // Display settings: written by the command line, read when the mode is set.
-extern int fs;              // 1 full screen, 0 window
-extern int ScalingMethod;   // 0 none, 1 zoom2, 2 Scale2X, 3 Scanline2x, 4 Bilinear2
+extern int fs;              // 0 window, 1 full screen at 640x480, FULL_DESKTOP on the desktop's size
+extern int ScalingMethod;   // 0 none, 1 plain, 2 Scale2X/3X/4X, 3 scan lines, 4 bilinear
+extern int zoomFactor;      // 3 or 4 for a window of that zoom, 0 to let ScalingMethod decide
 extern int bpp;             // 16 or 24
+constexpr int FULL_DESKTOP = 2;
+constexpr int MAX_ZOOM = 4;  // the largest enlargement there is a scaler for
 
 extern SDL_Surface* screen;    // the 320x240 back buffer every screen draws into
-extern SDL_Surface* fscreen;   // the 640x480 display when frames are scaled, else null
+extern SDL_Surface* fscreen;   // the display when frames are scaled, else null
 extern int videoWidth, videoHeight;   // size of the window surface
+// How the picture lies on the window surface: enlarged videoZoom times, its top left
+// corner at (videoLeft, videoTop); only a desktop-sized full screen has a border.
+extern int videoZoom, videoLeft, videoTop;
 
 // Pixel values in the back buffer's format, set by gfxInitColors.
 extern uint32_t BLACK, RED, DRED, BLUE, DBLUE, GREEN, DGREEN, YELLOW, DYELLOW, PURPLE,
     GREY, LGREY, DGREY, WHITE;
 extern SDL_Surface* black;    // half-transparent black overlay used by darken
 
-// Opens the window from fs, ScalingMethod and bpp; returns the back buffer, or null
-// when a 320x240 window cannot be opened. A failed 640x480 mode is fatal at once.
+// Opens the window from fs, ScalingMethod, zoomFactor and bpp; returns the back buffer, or
+// null when a 320x240 window cannot be opened. A failed scaled mode is fatal at once.
 SDL_Surface* gfxSetVideoMode();
+// The largest whole zoom (1 to MAX_ZOOM) at which 320x240 fits a w x h desktop.
+int desktopZoom(int w, int h);
+// A window position to the 320x240 screen, through the zoom and the border; a position on
+// the border is taken to the nearest edge of the picture.
+void windowToScreen(int x, int y, int* screenX, int* screenY);
 void gfxInitColors();
 void gfxPrepareBlackScreen();
 void gfxFreeBlackScreen();

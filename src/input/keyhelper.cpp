@@ -207,8 +207,7 @@ void checkInput()
         case SDL_KEYDOWN: keyPressed(event.key.keysym); break;
         case SDL_KEYUP: keyReleased(event.key.keysym); break;
         case SDL_MOUSEBUTTONDOWN:
-            mouseX = event.button.x * SCREEN_W / videoWidth;
-            mouseY = event.button.y * SCREEN_H / videoHeight;
+            windowToScreen(event.button.x, event.button.y, &mouseX, &mouseY);
             lastKey |= INPUT_JUMP;
             lastKeyTyped = INPUT_JUMP;
             break;

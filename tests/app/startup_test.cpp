@@ -34,36 +34,55 @@ TEST(CommandLine, SwitchesSetTheDisplaySettingsInOrder)
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        int fs, scaling, bpp, test;
+        int fs, scaling, zoom, bpp, test;
     };
     const Case cases[] = {
-        {"defaults",                   {},                     0, 0, 16, 0},
-        {"full screen always zooms",   {"-fs"},                1, 1, 16, 0},
-        {"-x1 after -fs still zooms",  {"-fs", "-x1"},         1, 1, 16, 0},
-        {"-fs keeps Scale2X",          {"-fs", "-s2x"},        1, 2, 16, 0},
-        {"-w after -fs",               {"-fs", "-w"},          0, 0, 16, 0},
-        {"-fs after -w",               {"-w", "-fs"},          1, 1, 16, 0},
-        {"-t then -fs",                {"-t", "-fs"},          1, 1, 16, 1},
-        {"-fs then -t",                {"-fs", "-t"},          0, 0, 16, 1},
-        {"scalers, last wins",         {"-sl2", "-bl2"},       0, 4, 16, 0},
-        {"-x2",                        {"-x2"},                0, 1, 16, 0},
-        {"24 then 16 bits",            {"-b24", "-b16"},       0, 0, 16, 0},
-        {"24 bits",                    {"-b24"},               0, 0, 24, 0},
-        {"look-alikes are ignored",    {"-W", "-wx", "fs", "--fs", "-x3", "-t2"}, 0, 0, 16, 0},
+        {"defaults",                   {},                     0, 0, 0, 16, 0},
+        {"full screen always zooms",   {"-fs"},                1, 1, 0, 16, 0},
+        {"-x1 after -fs still zooms",  {"-fs", "-x1"},         1, 1, 0, 16, 0},
+        {"-fs keeps Scale2X",          {"-fs", "-s2x"},        1, 2, 0, 16, 0},
+        {"-w after -fs",               {"-fs", "-w"},          0, 0, 0, 16, 0},
+        {"-fs after -w",               {"-w", "-fs"},          1, 1, 0, 16, 0},
+        {"-t then -fs",                {"-t", "-fs"},          1, 1, 0, 16, 1},
+        {"-fs then -t",                {"-fs", "-t"},          0, 0, 0, 16, 1},
+        {"scalers, last wins",         {"-sl2", "-bl2"},       0, 4, 0, 16, 0},
+        {"-x2",                        {"-x2"},                0, 1, 0, 16, 0},
+        {"24 then 16 bits",            {"-b24", "-b16"},       0, 0, 0, 16, 0},
+        {"24 bits",                    {"-b24"},               0, 0, 0, 24, 0},
+        {"-x3 alone zooms plainly",    {"-x3"},                0, 0, 3, 16, 0},
+        {"-x3 then a method",          {"-x3", "-s2x"},        0, 2, 3, 16, 0},
+        {"a method then -x4",          {"-bl2", "-x4"},        0, 4, 4, 16, 0},
+        {"-x4, methods, last wins",    {"-x4", "-bl2", "-sl2"}, 0, 3, 4, 16, 0},
+        {"-x4 after -x3",              {"-x3", "-x4"},         0, 0, 4, 16, 0},
+        {"-x2 undoes -x3",             {"-x3", "-s2x", "-x2"}, 0, 1, 0, 16, 0},
+        {"-x1 undoes -x4",             {"-x4", "-x1"},         0, 0, 0, 16, 0},
+        {"-x3 after -x1",              {"-x1", "-x3"},         0, 0, 3, 16, 0},
+        {"-fd",                        {"-fd"},                2, 0, 0, 16, 0},
+        {"-fd after -fs",              {"-fs", "-fd", "-s2x"}, 2, 2, 0, 16, 0},
+        {"-fs after -fd",              {"-fd", "-fs"},         1, 1, 0, 16, 0},
+        {"-w after -fd",               {"-fd", "-w"},          0, 0, 0, 16, 0},
+        {"-t after -fd",               {"-fd", "-t"},          0, 0, 0, 16, 1},
+        {"look-alikes are ignored",    {"-W", "-wx", "fs", "--fs", "-x5", "-X3", "-fD", "-t2"},
+                                                               0, 0, 0, 16, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs = 0;
         ScalingMethod = 0;
+        zoomFactor = 0;
         bpp = 16;
         int testMode = 0;
         Args args(c.args);
         EXPECT_EQ(parseCommandLine(args.argc(), args.data(), &testMode), 0);
         EXPECT_EQ(fs, c.fs);
         EXPECT_EQ(ScalingMethod, c.scaling);
+        EXPECT_EQ(zoomFactor, c.zoom);
         EXPECT_EQ(bpp, c.bpp);
         EXPECT_EQ(testMode, c.test);
     }
+    fs = 0;
+    ScalingMethod = 0;
+    zoomFactor = 0;
 }
 
 TEST(CommandLine, LowPowerIsOnlyTurnedOnByItsSwitch)
@@ -92,8 +111,11 @@ TEST(CommandLine, HelpPrintsEveryLineAndExitsWithoutAWindow)
     const char* expected =
         "-w : window mode (not fullscreen)\n"
         "-fs : fullscreen (-x2 automatically added)\n"
+        "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)\n"
         "-x1 : no zoom\n"
         "-x2 : zoom with no antialiasing\n"
+        "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)\n"
+        "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)\n"
         "-s2x: zoom with Scale2X algorithm\n"
         "-sl2: zoom with Scanline algorithm\n"
         "-bl2: zoom with Bilinear algorithm\n"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ostream>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int W = SCREEN_W, H = SCREEN_H, OW = 2 * SCREEN_W, OH = 2 * SCREEN_H;
 constexpr uint8_t UNTOUCHED = 0xA5;   // fills both surfaces before a scaler runs
+constexpr uint8_t BEYOND = 0x5A;      // fills the memory after a display's last row
 
 struct Layout {
     const char* what;
@@ -89,8 +91,14 @@ struct Reference {
     int dstPitch;
     int bytes;
     const SDL_PixelFormat* format;
+    int w = W, h = H;   // the source's size: the 4x rules run the 2x ones on a 640x480 picture
 
     uint32_t P(int x, int y) const { return getPixel(src, srcPitch, bytes, x, y); }
+    // P at the nearest pixel inside the picture: a missing neighbour is the edge pixel.
+    uint32_t Pc(int x, int y) const
+    {
+        return P(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+    }
     void O(int X, int Y, uint32_t v) const { setPixel(dst, dstPitch, bytes, X, Y, v); }
     void block(int x, int y, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t e3) const
     {
@@ -119,25 +127,25 @@ struct Reference {
 
     void zoom() const
     {
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
                 block(x, y, P(x, y), P(x, y), P(x, y), P(x, y));
     }
 
     void scanline() const
     {
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
                 block(x, y, P(x, y), P(x, y), dim(P(x, y)), dim(P(x, y)));
     }
 
     void scale2x() const
     {
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
                 uint32_t E = P(x, y);
-                uint32_t B = y > 0 ? P(x, y - 1) : E, Hb = y < H - 1 ? P(x, y + 1) : E;
-                uint32_t D = x > 0 ? P(x - 1, y) : E, F = x < W - 1 ? P(x + 1, y) : E;
+                uint32_t B = y > 0 ? P(x, y - 1) : E, Hb = y < h - 1 ? P(x, y + 1) : E;
+                uint32_t D = x > 0 ? P(x - 1, y) : E, F = x < w - 1 ? P(x + 1, y) : E;
                 if (B != Hb && D != F)
                     block(x, y, D == B ? D : E, B == F ? F : E, D == Hb ? D : E, Hb == F ? F : E);
                 else
@@ -147,9 +155,9 @@ struct Reference {
 
     void bilinear() const
     {
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) {
-                bool right = x < W - 1, down = y < H - 1;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                bool right = x < w - 1, down = y < h - 1;
                 uint32_t p = P(x, y), r = right ? P(x + 1, y) : 0, d = down ? P(x, y + 1) : 0;
                 uint32_t dr = right && down ? P(x + 1, y + 1) : 0;
                 uint32_t pr, pd, corner;
@@ -176,6 +184,100 @@ struct Reference {
                     block(x, y, p, p, p, p);
             }
     }
+    // Every pixel an n x n block; with dark rows, the last of them dimmed.
+    void spread(int n, int dark) const
+    {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                for (int j = 0; j < n; j++)
+                    for (int i = 0; i < n; i++)
+                        O(n * x + i, n * y + j, j < n - dark ? P(x, y) : dim(P(x, y)));
+    }
+    void zoom3() const { spread(3, 0); }
+    void zoom4() const { spread(4, 0); }
+    void scanline3() const { spread(3, 1); }
+    void scanline4() const { spread(4, 2); }
+
+    // The Scale3x rule as usually stated, sub-pixel by sub-pixel, with clamped neighbours.
+    void scale3x() const
+    {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t A = Pc(x - 1, y - 1), B = Pc(x, y - 1), C = Pc(x + 1, y - 1);
+                uint32_t D = Pc(x - 1, y), E = P(x, y), F = Pc(x + 1, y);
+                uint32_t G = Pc(x - 1, y + 1), Hn = Pc(x, y + 1), I = Pc(x + 1, y + 1);
+                uint32_t o[3][3];
+                for (auto& row : o)
+                    for (uint32_t& v : row)
+                        v = E;
+                if (B != Hn && D != F) {
+                    if (D == B) o[0][0] = D;
+                    if ((D == B && E != C) || (B == F && E != A)) o[0][1] = B;
+                    if (B == F) o[0][2] = F;
+                    if ((D == B && E != G) || (D == Hn && E != A)) o[1][0] = D;
+                    if ((B == F && E != I) || (Hn == F && E != C)) o[1][2] = F;
+                    if (D == Hn) o[2][0] = D;
+                    if ((D == Hn && E != I) || (Hn == F && E != G)) o[2][1] = Hn;
+                    if (Hn == F) o[2][2] = F;
+                }
+                for (int j = 0; j < 3; j++)
+                    for (int i = 0; i < 3; i++)
+                        O(3 * x + i, 3 * y + j, o[j][i]);
+            }
+    }
+
+    // Each colour component on its own: the format's three at 16 bits, each byte at 3.
+    template <typename F>
+    uint32_t perComponent(F f, uint32_t a, uint32_t b) const
+    {
+        if (bytes != 2)
+            return eachByte(f, a, b);
+        uint32_t out = 0;
+        const Uint32 masks[] = {format->Rmask, format->Gmask, format->Bmask};
+        const Uint8 shifts[] = {format->Rshift, format->Gshift, format->Bshift};
+        for (int k = 0; k < 3; k++) {
+            uint32_t top = masks[k] >> shifts[k];
+            out |= (f((a & masks[k]) >> shifts[k], (b & masks[k]) >> shifts[k]) & top) << shifts[k];
+        }
+        return out;
+    }
+
+    // Thirds in 64ths: 0, 21 and 43 of the next pixel across, then of the next row down.
+    void bilinear3() const
+    {
+        const int weight[3] = {0, 21, 43};
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t p = P(x, y), r = Pc(x + 1, y), d = Pc(x, y + 1), dr = Pc(x + 1, y + 1);
+                for (int j = 0; j < 3; j++)
+                    for (int i = 0; i < 3; i++) {
+                        auto mix = [](int wt) {
+                            return [wt](uint32_t a, uint32_t b) { return (a * (64 - wt) + b * wt) / 64; };
+                        };
+                        uint32_t top = perComponent(mix(weight[i]), p, r);
+                        uint32_t low = perComponent(mix(weight[i]), d, dr);
+                        O(3 * x + i, 3 * y + j, perComponent(mix(weight[j]), top, low));
+                    }
+            }
+    }
+
+    // A 2x rule into a 640x480 picture, then the same rule from it.
+    void twice(void (Reference::*rule)() const) const
+    {
+        std::vector<uint8_t> mid(size_t(2 * w * bytes) * 2 * h);
+        Reference first = *this;
+        first.dst = mid.data();
+        first.dstPitch = 2 * w * bytes;
+        (first.*rule)();
+        Reference second = *this;
+        second.src = mid.data();
+        second.srcPitch = first.dstPitch;
+        second.w = 2 * w;
+        second.h = 2 * h;
+        (second.*rule)();
+    }
+    void scale4x() const { twice(&Reference::scale2x); }
+    void bilinear4() const { twice(&Reference::bilinear); }
 };
 
 struct Scaler {
@@ -189,6 +291,25 @@ const Scaler scalers[] = {
     {"Scale2X", Scale2X, &Reference::scale2x},
     {"Scanline2x", Scanline2x, &Reference::scanline},
     {"Bilinear2", Bilinear2, &Reference::bilinear},
+};
+
+// The larger enlargements, by zoom.
+struct LargeScaler {
+    const char* what;
+    int zoom;
+    void (*scale)();
+    void (Reference::*reference)() const;
+};
+
+const LargeScaler largeScalers[] = {
+    {"zoom3", 3, zoom3, &Reference::zoom3},
+    {"Scale3X", 3, Scale3X, &Reference::scale3x},
+    {"Scanline3x", 3, Scanline3x, &Reference::scanline3},
+    {"Bilinear3", 3, Bilinear3, &Reference::bilinear3},
+    {"zoom4", 4, zoom4, &Reference::zoom4},
+    {"Scale4X", 4, Scale4X, &Reference::scale4x},
+    {"Scanline4x", 4, Scanline4x, &Reference::scanline4},
+    {"Bilinear4", 4, Bilinear4, &Reference::bilinear4},
 };
 
 // Small, repeatable pseudo-random numbers for test frames.
@@ -205,6 +326,7 @@ class ScalingTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> srcPixels, dstPixels;
     int bytes = 0;
+    size_t slackBytes = 0;   // after the display's last row
 
     void SetUp() override
     {
@@ -220,20 +342,30 @@ protected:
             SDL_FreeSurface(fscreen);
         screen = nullptr;
         fscreen = nullptr;
+        videoLeft = 0;
+        videoTop = 0;
         SDL_Quit();
     }
 
     // Both surfaces over buffers of exactly pitch x height bytes, so a stray read or write
-    // past the last row is caught by the address sanitizer.
-    void open(const Layout& layout)
+    // past the last row is caught by the address sanitizer. With slack, the display's buffer
+    // goes on that many bytes after its last row, filled with BEYOND, and difference() sees
+    // a write into them in any build, even one of bytes copied from the display's border.
+    void open(const Layout& layout, int outW = OW, int outH = OH, int slack = 0)
     {
         bytes = layout.depth == 15 ? 2 : layout.depth / 8;
-        int sp = W * bytes + layout.srcPad, dp = OW * bytes + layout.dstPad;
+        int sp = W * bytes + layout.srcPad, dp = outW * bytes + layout.dstPad;
         srcPixels.assign(size_t(sp) * H, UNTOUCHED);
-        dstPixels.assign(size_t(dp) * OH, UNTOUCHED);
+        dstPixels.assign(size_t(dp) * outH, UNTOUCHED);
+        slackBytes = size_t(slack);
+        dstPixels.insert(dstPixels.end(), slackBytes, BEYOND);
+        if (screen)
+            SDL_FreeSurface(screen);
+        if (fscreen)
+            SDL_FreeSurface(fscreen);
         screen = SDL_CreateRGBSurfaceFrom(srcPixels.data(), W, H, layout.depth, sp, layout.rmask,
                                           layout.gmask, layout.bmask, 0);
-        fscreen = SDL_CreateRGBSurfaceFrom(dstPixels.data(), OW, OH, layout.depth, dp,
+        fscreen = SDL_CreateRGBSurfaceFrom(dstPixels.data(), outW, outH, layout.depth, dp,
                                            layout.rmask, layout.gmask, layout.bmask, 0);
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(fscreen, nullptr);
@@ -282,7 +414,9 @@ protected:
     std::vector<uint8_t> expected(void (Reference::*rule)() const) const
     {
         std::vector<uint8_t> want(dstPixels.size(), UNTOUCHED);
-        const Reference ref = {srcPixels.data(), screen->pitch, want.data(),
+        std::fill(want.end() - std::ptrdiff_t(slackBytes), want.end(), BEYOND);
+        uint8_t* picture = want.data() + videoTop * fscreen->pitch + videoLeft * bytes;
+        const Reference ref = {srcPixels.data(), screen->pitch, picture,
                                fscreen->pitch, bytes, screen->format};
         (ref.*rule)();
         return want;
@@ -506,5 +640,85 @@ TEST_P(ScalingDepthTest, Bilinear2LastColumnAndRowPairs)
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScalingDepthTest, onEveryPath(::testing::Values(RGB565, RGB888)),
                          caseAndPath<Layout>);
+
+class ScalingLargeTest : public ScalingPathTest<Layout> {};
+
+// The 3x and 4x enlargements against their per-pixel statements: once filling a display of
+// exactly their size, once inside a display with a border (as on a desktop), which must
+// stay untouched. The picture's corner is at odd coordinates, so rows start unaligned.
+TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnMixedFrame)
+{
+    struct Placement { const char* what; int left, top, extraW, extraH; };
+    const Placement placements[] = {{"exact display", 0, 0, 0, 0}, {"bordered", 7, 3, 19, 8}};
+    for (const LargeScaler& s : largeScalers) {
+        for (const Placement& at : placements) {
+            SCOPED_TRACE(std::string(s.what) + ", " + at.what);
+            open(param(), s.zoom * W + at.extraW, s.zoom * H + at.extraH);
+            fillMixed(2024);
+            videoLeft = at.left;
+            videoTop = at.top;
+            s.scale();
+            EXPECT_EQ(difference(expected(s.reference)), "");
+            EXPECT_EQ(screen->locked, 0u);
+            EXPECT_EQ(fscreen->locked, 0u);
+        }
+    }
+}
+
+// A desktop as tall as the picture (800x480 at 2x, say) has borders only at its sides, so
+// the picture's last row is close to the end of the display's memory: every scaler must
+// stop where the picture's row does, not a whole display row after the row's start.
+TEST_P(ScalingLargeTest, EveryScalerStaysInsideSideBorders)
+{
+    std::vector<LargeScaler> all;
+    for (const Scaler& s : scalers)
+        all.push_back({s.what, 2, s.scale, s.reference});
+    all.insert(all.end(), std::begin(largeScalers), std::end(largeScalers));
+    const int left = 40;
+    for (const LargeScaler& s : all) {
+        SCOPED_TRACE(s.what);
+        open(param(), s.zoom * W + 2 * left, s.zoom * H, 2 * left * 4);
+        fillMixed(99);
+        videoLeft = left;
+        videoTop = 0;
+        s.scale();
+        EXPECT_EQ(difference(expected(s.reference)), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScalingLargeTest, onEveryPath(::testing::ValuesIn(layouts)),
+                         caseAndPath<Layout>);
+
+class ScalingLargeDepthTest : public ScalingPathTest<Layout> {};
+
+// Without two equal neighbouring pixels the edge rules leave the plain enlargement, and
+// blending one colour with itself gives that colour back everywhere.
+TEST_P(ScalingLargeDepthTest, EdgeRulesAndBlendsKeepWhatTheyShould)
+{
+    struct Pair { const char* what; int zoom; void (*plain)(); void (*other)(); bool flat; };
+    const Pair pairs[] = {
+        {"Scale3X without equal neighbours", 3, zoom3, Scale3X, false},
+        {"Scale4X without equal neighbours", 4, zoom4, Scale4X, false},
+        {"Bilinear3 of one colour", 3, zoom3, Bilinear3, true},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        open(param(), p.zoom * W, p.zoom * H);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                uint32_t v = bytes == 2 ? uint32_t(x * 7 + y * 2243) & 0xFFFF
+                                        : uint32_t(x * 131 + y * 47119 + 0x010203);
+                put(x, y, p.flat ? (bytes == 2 ? 0xAD09u : 0x807FFFu) : v);
+            }
+        p.plain();
+        std::vector<uint8_t> plain = dstPixels;
+        std::fill(dstPixels.begin(), dstPixels.end(), UNTOUCHED);
+        p.other();
+        EXPECT_EQ(difference(plain), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScalingLargeDepthTest,
+                         onEveryPath(::testing::Values(RGB565, RGB888)), caseAndPath<Layout>);
 
 }  // namespace

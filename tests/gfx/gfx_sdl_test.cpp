@@ -45,6 +45,102 @@ TEST_F(Video, ModesFollowTheDisplaySettings)
     }
 }
 
+// The window or full-screen surface, the zoom and the border for each way of asking. A
+// desktop is made by setting its size as a mode first: SDL then reports it as the current
+// one, as a real desktop's is reported before the game sets its own mode.
+TEST_F(Video, ZoomsAndDesktopFullScreen)
+{
+    struct Case {
+        const char* what;
+        int fs, scaling, zoom, desktopW, desktopH;   // desktop 0: the driver reports none
+        int width, height, videoZoomWanted, left, top;
+    };
+    const Case cases[] = {
+        {"-x3 window",                 0, 0, 3, 0,    0,    960,  720,  3, 0,   0},
+        {"-x4 -s2x window",            0, 2, 4, 0,    0,    1280, 960,  4, 0,   0},
+        {"-fs ignores -x4",            1, 1, 4, 0,    0,    640,  480,  2, 0,   0},
+        {"-fd on 1920x1080",           2, 0, 0, 1920, 1080, 1920, 1080, 4, 320, 60},
+        {"-fd on 640x480",             2, 2, 0, 640,  480,  640,  480,  2, 0,   0},
+        {"-fd on 1280x1024",           2, 0, 3, 1280, 1024, 1280, 1024, 4, 0,   32},
+        {"-fd on 1024x768",            2, 0, 0, 1024, 768,  1024, 768,  3, 32,  24},
+        {"-fd on 480x272: no zoom",    2, 4, 0, 480,  272,  480,  272,  1, 80,  16},
+        {"-fd on 3840x2160: 4 at most", 2, 0, 0, 3840, 2160, 3840, 2160, 4, 1280, 600},
+        {"-fd, size unknown",          2, 0, 0, 0,    0,    640,  480,  2, 0,   0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDummyDrivers();
+        SDL_Init(SDL_INIT_VIDEO);
+        if (c.desktopW) {
+            ASSERT_NE(SDL_SetVideoMode(c.desktopW, c.desktopH, 16, 0), nullptr);
+        }
+        fs = c.fs;
+        ScalingMethod = c.scaling;
+        zoomFactor = c.zoom;
+        bpp = 16;
+        screen = gfxSetVideoMode();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(fscreen, nullptr);
+        EXPECT_EQ(screen->w, 320);
+        EXPECT_EQ(fscreen->w, c.width);
+        EXPECT_EQ(fscreen->h, c.height);
+        EXPECT_EQ(videoWidth, c.width);
+        EXPECT_EQ(videoHeight, c.height);
+        EXPECT_EQ(videoZoom, c.videoZoomWanted);
+        EXPECT_EQ(videoLeft, c.left);
+        EXPECT_EQ(videoTop, c.top);
+        EXPECT_EQ((fscreen->flags & SDL_FULLSCREEN) != 0, c.fs != 0);
+        closeHeadlessVideo();
+    }
+    fs = 0;
+    ScalingMethod = 0;
+    zoomFactor = 0;
+}
+
+TEST_F(Video, DesktopZoomIsTheLargestWholeOneThatFits)
+{
+    struct Case { int w, h, zoom; };
+    const Case cases[] = {{640, 480, 2}, {1920, 1080, 4}, {959, 720, 2}, {960, 719, 2},
+                          {960, 720, 3}, {1280, 960, 4}, {2560, 1440, 4}, {320, 240, 1},
+                          {200, 100, 1}, {800, 480, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(desktopZoom(c.w, c.h), c.zoom) << c.w << "x" << c.h;
+}
+
+// On the desktop the picture is centred at 4x on black; the first frames clear the border
+// of whatever the display held.
+TEST_F(Video, DesktopFrameIsCentredOnBlack)
+{
+    useDummyDrivers();
+    SDL_Init(SDL_INIT_VIDEO);
+    ASSERT_NE(SDL_SetVideoMode(1920, 1080, 16, 0), nullptr);
+    fs = FULL_DESKTOP;
+    ScalingMethod = 0;
+    zoomFactor = 0;
+    bpp = 16;
+    screen = gfxSetVideoMode();
+    ASSERT_NE(screen, nullptr);
+    gfxInitColors();
+    SDL_FillRect(fscreen, nullptr, SDL_MapRGB(fscreen->format, 0, 255, 0));
+    SDL_FillRect(screen, nullptr, WHITE);
+    fillRect(screen, 0, 0, 1, 1, RED);
+    fillRect(screen, 319, 239, 1, 1, BLUE);
+    flipScreen();
+    struct Probe { const char* what; int x, y; uint32_t want; };
+    const Probe probes[] = {
+        {"border, top left", 0, 0, BLACK},          {"border left of picture", 319, 500, BLACK},
+        {"border above picture", 900, 59, BLACK},   {"border, bottom right", 1919, 1079, BLACK},
+        {"border right of picture", 1600, 500, BLACK}, {"border below picture", 900, 1020, BLACK},
+        {"first pixel's block", 320, 60, RED},      {"first pixel's block, far corner", 323, 63, RED},
+        {"next block", 324, 60, WHITE},             {"last pixel's block", 1599, 1019, BLUE},
+        {"last pixel's block, near corner", 1596, 1016, BLUE}, {"middle", 960, 540, WHITE},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(surfacePixel(fscreen, p.x, p.y), p.want) << p.what;
+    closeHeadlessVideo();
+    fs = 0;
+}
+
 TEST_F(Video, ColoursKeepTheirChannels)
 {
     openHeadlessVideo(24);

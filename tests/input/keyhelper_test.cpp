@@ -144,12 +144,28 @@ TEST_F(Input, EventsFoldIntoHeldAndTypedBits)
 
 TEST_F(Input, MousePressMapsToLogicalCoordinates)
 {
-    struct Case { int width, height, x, y, lx, ly; };
-    const Case cases[] = {{640, 480, 639, 479, 319, 239}, {640, 480, 1, 1, 0, 0},
-                          {320, 240, 100, 50, 100, 50}};
+    struct Case { const char* what; int zoom, left, top, x, y, lx, ly; };
+    const Case cases[] = {
+        {"640x480, last pixel",           2, 0,   0,  639,  479,  319, 239},
+        {"640x480, second pixel",         2, 0,   0,  1,    1,    0,   0},
+        {"320x240 as it is",              1, 0,   0,  100,  50,   100, 50},
+        {"960x720, inside a cell"       ,  3, 0,   0,  50,   53,   16,  17},
+        {"960x720, last pixel",           3, 0,   0,  959,  719,  319, 239},
+        {"1280x960, board cell",          4, 0,   0,  4 * 37 + 3, 4 * 90, 37, 90},
+        {"1920x1080: picture's corner",   4, 320, 60, 320,  60,   0,   0},
+        {"1920x1080: pixel before it",    4, 320, 60, 319,  59,   0,   0},
+        {"1920x1080: last picture pixel", 4, 320, 60, 1599, 1019, 319, 239},
+        {"1920x1080: cell (40, 100)",     4, 320, 60, 320 + 163, 60 + 403, 40, 100},
+        {"1920x1080: right border",       4, 320, 60, 1900, 500,  319, 110},
+        {"1920x1080: bottom border",      4, 320, 60, 700,  1079, 95,  239},
+        {"480x272 desktop, no zoom",      1, 80,  16, 80,   16,   0,   0},
+        {"480x272 desktop, left border",  1, 80,  16, 3,    255,  0,   239},
+    };
     for (const Case& c : cases) {
-        videoWidth = c.width;
-        videoHeight = c.height;
+        SCOPED_TRACE(c.what);
+        videoZoom = c.zoom;
+        videoLeft = c.left;
+        videoTop = c.top;
         poll({mouseButton(SDL_MOUSEBUTTONDOWN, c.x, c.y)});
         EXPECT_EQ(mouseX, c.lx);
         EXPECT_EQ(mouseY, c.ly);
@@ -157,8 +173,9 @@ TEST_F(Input, MousePressMapsToLogicalCoordinates)
         EXPECT_EQ(mouseX, -1);
         EXPECT_EQ(mouseY, -1);
     }
-    videoWidth = SCREEN_W;
-    videoHeight = SCREEN_H;
+    videoZoom = 1;
+    videoLeft = 0;
+    videoTop = 0;
 }
 
 TEST_F(Input, RawKeyAndButtonMemory)

@@ -28,9 +28,9 @@ SDL_Event mouseButton(Uint8 type, int x, int y)
     e.button.type = type;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    // The poll scales window pixels down to the 320x240 screen.
-    e.button.x = Uint16(x * videoWidth / SCREEN_W);
-    e.button.y = Uint16(y * videoHeight / SCREEN_H);
+    // The poll takes window pixels back through the zoom and the border.
+    e.button.x = Uint16(x * videoZoom + videoLeft);
+    e.button.y = Uint16(y * videoZoom + videoTop);
     return e;
 }
 
