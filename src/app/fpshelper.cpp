@@ -1,5 +1,6 @@
 #include "app/fpshelper.h"
 
+#include "app/platform.h"
 #include "app/sysclock.h"
 
 uint32_t fpsCurTick;
@@ -12,21 +13,24 @@ int lowPower;
 
 namespace {
 
-// A sleep can overshoot by a scheduler slice; the last milliseconds are spun.
-constexpr uint32_t SLEEP_MARGIN_MS = 2;
-
 // Waits until wait ms after fpsCurTick; also ends if the counter wraps below the start.
-void waitUntil(uint32_t wait)
+// A sleep can overshoot, so the last milliseconds of the platform's margin are spun.
+// True when it slept.
+bool waitUntil(uint32_t wait)
 {
+    const uint32_t margin = platformSleepMargin();
+    bool slept = false;
     for (;;) {
         uint32_t t = sysTicks();
         if (t < fpsCurTick || t >= fpsCurTick + wait)
-            return;
+            return slept;
         uint32_t left = fpsCurTick + wait - t;
-        if (lowPower && left > SLEEP_MARGIN_MS)
-            sysDelay(left - SLEEP_MARGIN_MS);
-        else
+        if (lowPower && left > margin) {
+            sysDelay(left - margin);
+            slept = true;
+        } else {
             sysSpin();
+        }
     }
 }
 
@@ -71,8 +75,8 @@ int controlFPS()
         framesSkipped += 1;
     } else {
         int wait = period - fpsSum;
-        if (wait > 0)
-            waitUntil(uint32_t(wait));
+        bool slept = wait > 0 && waitUntil(uint32_t(wait));
+        sysFrameShown(slept);
         fpsSum = 0;
         skipFrame = 0;
         framesSkipped = 0;

@@ -1,5 +1,7 @@
 #include "app/sysclock.h"
 
+#include "app/platform.h"
+
 namespace {
 bool virtualClock = false;
 uint32_t virtualNow = 0;
@@ -30,7 +32,16 @@ void sysSpin()
 
 int sysPollEvent(SDL_Event* event)
 {
-    return SDL_PollEvent(event);
+    int got = SDL_PollEvent(event);
+    if (got && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP))
+        event->key.keysym.sym = SDLKey(platformKeySymbol(event->key.keysym.sym));
+    return got;
+}
+
+void sysFrameShown(bool slept)
+{
+    if (!virtualClock)
+        platformFrameShown(slept);
 }
 
 void sysPumpEvents()

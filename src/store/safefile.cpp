@@ -1,5 +1,7 @@
 #include "store/safefile.h"
 
+#include "app/platform.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -133,6 +135,7 @@ int endSafeWrite(SafeFile* safe)
         return -1;
     }
     syncFolderOf(safe->path);
+    platformFileSaved();
     return 0;
 }
 
