@@ -10,6 +10,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$ROOT/scripts/common.sh"
 MODE="${1:-serve}"
 PORT="${PORT:-8080}"
+JOBS="${JOBS:-$(nproc)}"
 
 # Debian's own sources of the two libraries the browser build compiles itself, pinned to
 # the versions bookworm's source lists serve.
@@ -58,7 +59,7 @@ echo "== Building the data tools and the data in build/"
 if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZESTREL_TESTS=OFF >/dev/null
 fi
-cmake --build "$ROOT/build" -j "$(nproc)" --target gamedata
+cmake --build "$ROOT/build" -j "$JOBS" --target gamedata
 
 echo "== Building the browser version in build-web/"
 # Debian's emscripten: node must find Debian's acorn, and the ports (which download)
@@ -69,14 +70,16 @@ if [ ! -f "$ROOT/build-web/CMakeCache.txt" ]; then
     emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release \
         -DZESTREL_DATA_DIR="$ROOT/build/run" -DZESTREL_WEB_DEPS="$DEPS" >/dev/null
 fi
-cmake --build "$ROOT/build-web" -j "$(nproc)"
+cmake --build "$ROOT/build-web" -j "$JOBS"
 SITE="$ROOT/build-web/site"
 
 case "$MODE" in
 --build) echo "== Built: $SITE" ;;
 --test)
     echo "== Browser test (headless Chromium)"
-    (cd "$ROOT/web/test" && [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error)
+    if [ ! -d "$ROOT/web/test/node_modules/puppeteer-core" ]; then
+        (cd "$ROOT/web/test" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
     node "$ROOT/web/test/browser_test.js" "$SITE" ;;
 serve)
     echo "== Serving on 127.0.0.1 only; open http://127.0.0.1:$PORT/ in a browser (Ctrl+C stops)"

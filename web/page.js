@@ -60,6 +60,16 @@
   }
 
   cover.addEventListener('click', start);
+  // A pad button starts the game too; the browser shows a pad to the page only once one
+  // of its buttons has been pressed, and the game opens the pad when it starts.
+  (function watchPads() {
+    if (started) return;
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; i++) {
+      if (pads[i] && pads[i].buttons.some(function (b) { return b.pressed; })) return start();
+    }
+    requestAnimationFrame(watchPads);
+  })();
   document.addEventListener('keydown', function (e) { if (!started) start(e); }, true);
   // Keep the keyboard on the game: a click anywhere gives it back, and the page never
   // scrolls under the arrow keys.
