@@ -17,7 +17,7 @@ JOBS="${JOBS:-$(nproc)}"
 ZLIB_SOURCE="zlib=1:1.2.13.dfsg-1"
 MODPLUG_SOURCE="libmodplug=1:0.8.9.0-3"
 DEPS="$ROOT/.web-deps"
-WEB_PACKAGES="emscripten nodejs npm chromium dpkg-dev python3"
+WEB_PACKAGES="emscripten chromium dpkg-dev python3"
 
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
@@ -53,6 +53,8 @@ fetch_sources() {
 }
 
 install_packages $PLAY_PACKAGES $WEB_PACKAGES
+# A node of another origin (with its own npm) is kept; Debian's npm would conflict with it.
+if [ "$MODE" = --test ] && ! command -v npm >/dev/null; then install_packages nodejs npm; fi
 fetch_sources
 
 echo "== Building the data tools and the data in build/"
