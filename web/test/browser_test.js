@@ -8,6 +8,7 @@ const puppeteer = require('puppeteer-core');
 const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const SITE = path.resolve(process.argv[2] || 'build-web/site');
 const SHOTS = process.argv[3] ? path.resolve(process.argv[3]) : null;
@@ -213,10 +214,24 @@ async function main() {
   if (errors.length) console.log('page errors:\n  ' + errors.join('\n  '));
   if (SHOTS) {
     const sizes = {};
-    for (const f of ['zestrel.wasm', 'zestrel.js', 'zestrel.data', 'index.html', 'page.js', 'zestrel.css'])
-      sizes[f] = fs.statSync(path.join(SITE, f)).size;
+    for (const f of ['zestrel.wasm', 'zestrel.js', 'zestrel.data', 'index.html', 'page.js', 'zestrel.css']) {
+      const bytes = fs.readFileSync(path.join(SITE, f));
+      sizes[f] = [bytes.length, zlib.gzipSync(bytes, { level: 9 }).length];
+    }
     figures.sizes = sizes;
-    figures.readyMs = await page.evaluate('zestrelReadyAt');
+    // Load to title as a player sees it: a key at once, the maker's splash left to run,
+    // and a key as soon as the library notice asks for one.
+    const loadStart = Date.now();
+    await page.reload();
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    figures.loadToPromptMs = Date.now() - loadStart;
+    const gesture = Date.now();
+    await press('Space');
+    await until('the library notice', t => t.screen === 'opensource', null, 60000);
+    figures.gestureToNoticeMs = Date.now() - gesture;
+    const notice = Date.now();
+    await until('the title menu', t => t.screen === 'menu', () => press('Space'), 10000);
+    figures.noticeToTitleMs = Date.now() - notice;
     fs.writeFileSync(path.join(SHOTS, 'figures.json'), JSON.stringify(figures, null, 1));
   }
   await browser.close();
