@@ -26,6 +26,5 @@ void platformFrameShown(bool slept);
 int platformKeySymbol(int sym);
 
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
-// working folder; and the step after a file was replaced that makes it last.
+// working folder.
 const char* platformUserFolder();
-void platformFileSaved();

@@ -50,7 +50,3 @@ const char* platformUserFolder()
 {
     return "./";
 }
-
-void platformFileSaved()
-{
-}

@@ -123,15 +123,13 @@ int platformKeySymbol(int sym)
     return 0;
 }
 
+// IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
+// safe saves need nothing more: emscripten's fsync writes the folder's changes to
+// IndexedDB in one transaction and sleeps until it is done, so the temporary file is
+// stored by the file's own sync and the rename over the old file by the folder's.
 const char* platformUserFolder()
 {
-    return "save";   // IndexedDB, mounted by the page before the game starts
-}
-
-void platformFileSaved()
-{
-    // The file was replaced whole in memory; one IndexedDB transaction writes it out.
-    EM_ASM(if (typeof zestrelSaved === 'function') zestrelSaved(););
+    return "save";
 }
 
 // The page's test hook: what the game shows now, as JSON.

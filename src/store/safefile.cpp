@@ -1,7 +1,5 @@
 #include "store/safefile.h"
 
-#include "app/platform.h"
-
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -135,7 +133,6 @@ int endSafeWrite(SafeFile* safe)
         return -1;
     }
     syncFolderOf(safe->path);
-    platformFileSaved();
     return 0;
 }
 

@@ -198,8 +198,6 @@ async function main() {
   const paused = await until('the pause menu', t => t.screen === 'pause' && t.paused === 1,
     () => press('Enter'), 10000).catch(e => (console.log(e.message), null));
   check('the pause menu opens', paused);
-  // The configuration and the saved stage have reached IndexedDB.
-  await page.waitForFunction('(Module.savesStored || 0) >= 2', { timeout: 10000 }).catch(() => {});
 
   // A reload finds the saved stage and the quieter music.
   await page.reload();
