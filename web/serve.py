@@ -19,5 +19,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=site))
-print('port', server.server_address[1], flush=True)
+if port == 0:
+    print('port', server.server_address[1], flush=True)
 server.serve_forever()
