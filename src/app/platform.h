@@ -21,9 +21,10 @@ int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
 uint32_t platformSleepMargin();
 void platformFrameShown(bool slept);
 
-// Input: a key symbol as the desktop's SDL 1.2 numbers it, so that a key stored in the
-// configuration means the same key everywhere.
-int platformKeySymbol(int sym);
+// Input: each event as the desktop's SDL 1.2 would give it: key symbols in its numbers
+// (so a key stored in the configuration means the same key everywhere), a pad's cross
+// as its hat.
+void platformEvent(SDL_Event* event);
 
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
 // working folder.

@@ -5,7 +5,7 @@
 
 #include <SDL_mixer.h>
 
-// The game's own key numbers are SDL 1.2's, so here keys pass through unchanged.
+// The game's own key numbers are SDL 1.2's, so here events pass through unchanged.
 static_assert(KEY_RETURN == SDLK_RETURN && KEY_ESCAPE == SDLK_ESCAPE && KEY_D == SDLK_d);
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT && KEY_LEFT == SDLK_LEFT);
 static_assert(KEY_LCTRL == SDLK_LCTRL && KEY_LAST == SDLK_LAST);
@@ -41,9 +41,8 @@ void platformFrameShown(bool)
 {
 }
 
-int platformKeySymbol(int sym)
+void platformEvent(SDL_Event*)
 {
-    return sym;
 }
 
 const char* platformUserFolder()

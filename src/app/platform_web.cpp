@@ -61,7 +61,38 @@ static_assert(std::size(keyNumbers) == 50);
 unsigned char heldBytes[1];
 SDL_RWops* heldStream;
 
+// The Gamepad API has no hats: a standard pad's cross is its buttons 12 to 15.
+constexpr int CROSS_FIRST = 12;
+constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
+static_assert(std::size(crossHat) == 4);
+Uint8 crossHeld;
+
 int framesShown;
+
+int keyNumber(int sym)
+{
+    if (sym < SCANCODE_KEY)
+        return sym;
+    for (const KeyNumber& k : keyNumbers)
+        if (k.scancode == sym - SCANCODE_KEY)
+            return k.key;
+    return 0;
+}
+
+// A press or release of the cross becomes the hat's new position.
+void crossToHat(SDL_Event* event)
+{
+    int index = event->jbutton.button - CROSS_FIRST;
+    if (index < 0 || index >= int(std::size(crossHat)))
+        return;
+    bool down = event->type == SDL_JOYBUTTONDOWN;
+    crossHeld = down ? Uint8(crossHeld | crossHat[index]) : Uint8(crossHeld & ~crossHat[index]);
+    Uint8 which = event->jbutton.which;
+    event->type = SDL_JOYHATMOTION;
+    event->jhat.which = which;
+    event->jhat.hat = 0;
+    event->jhat.value = crossHeld;
+}
 
 }  // namespace
 
@@ -71,6 +102,9 @@ void platformStart()
     lowPower = 1;
     if (!heldStream)
         heldStream = SDL_RWFromMem(heldBytes, sizeof heldBytes);
+    // emscripten's SDL_InitSubSystem does nothing, and its event poll reads the pads only
+    // when SDL was started with the joystick flag, which start-up adds later.
+    EM_ASM(SDL.initFlags |= 0x200;);
 }
 
 void platformSetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
@@ -113,14 +147,12 @@ void platformFrameShown(bool slept)
         emscripten_sleep(0);
 }
 
-int platformKeySymbol(int sym)
+void platformEvent(SDL_Event* event)
 {
-    if (sym < SCANCODE_KEY)
-        return sym;
-    for (const KeyNumber& k : keyNumbers)
-        if (k.scancode == sym - SCANCODE_KEY)
-            return k.key;
-    return 0;
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+        event->key.keysym.sym = SDLKey(keyNumber(event->key.keysym.sym));
+    else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP)
+        crossToHat(event);
 }
 
 // IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
@@ -143,9 +175,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
     int n = snprintf(text, sizeof text,
                      "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
                      "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
-                     "\"row\":%d,\"busy\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
+                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
                      name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
-                     movesUsed, cfgIndex, curAction || curTrans || curMove, framesShown, _mus_volume_100_,
+                     movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
                      _sfx_volume_100_, JUMP_KEY);
     for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
         n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],

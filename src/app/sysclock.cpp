@@ -33,8 +33,8 @@ void sysSpin()
 int sysPollEvent(SDL_Event* event)
 {
     int got = SDL_PollEvent(event);
-    if (got && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP))
-        event->key.keysym.sym = SDLKey(platformKeySymbol(event->key.keysym.sym));
+    if (got)
+        platformEvent(event);
     return got;
 }
 

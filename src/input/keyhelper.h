@@ -13,7 +13,7 @@ constexpr int INPUT_UP = 0x80;
 constexpr int INPUT_ANYKEY = 0x1000; // any other key or button released (typed only)
 
 // Key numbers as the desktop's SDL 1.2 gives them. Keys reach the game in these numbers
-// on every platform (platformKeySymbol), so a key stored in the configuration means the
+// on every platform (platformEvent), so a key stored in the configuration means the
 // same key wherever the file is read.
 constexpr int KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_D = 'd', KEY_UP = 273, KEY_DOWN = 274,
     KEY_RIGHT = 275, KEY_LEFT = 276, KEY_LCTRL = 306, KEY_LAST = 323;

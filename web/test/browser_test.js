@@ -70,6 +70,18 @@ function listenToAudio() {
   };
 }
 
+// A standard pad that the test presses: the page sees it as the browser's first pad.
+function fakePad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard',
+    axes: [0, 0, 0, 0], buttons, timestamp: 1 };
+  window.zestrelPad = (i, down) => {
+    buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    pad.timestamp++;
+  };
+  navigator.getGamepads = () => [pad];
+}
+
 async function main() {
   const { server, port } = await serve();
   const url = `http://127.0.0.1:${port}/`;
@@ -88,14 +100,16 @@ async function main() {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
 
-  const state = () => page.evaluate('window.zestrelState && zestrelState()');
+  const stateOf = p => p.evaluate('window.zestrelState && zestrelState()');
+  const state = () => stateOf(page);
   const sleep = ms => new Promise(r => setTimeout(r, ms));
   // Polls until test(state) holds; act(state) runs between polls, at most every 250 ms.
-  async function until(what, test, act, timeout = 30000) {
+  const until = (what, test, act, timeout) => untilOn(page, what, test, act, timeout);
+  async function untilOn(onPage, what, test, act, timeout = 30000) {
     const end = Date.now() + timeout;
     let last = 0, s = null;
     while (Date.now() < end) {
-      s = await state();
+      s = await stateOf(onPage);
       if (s && test(s)) return s;
       if (act && s && Date.now() - last > 250) { last = Date.now(); await act(s); }
       await sleep(20);
@@ -208,6 +222,35 @@ async function main() {
   check('a reload keeps the saved stage (CONTINUE) and the changed setting',
     again && cont && paused && again.saved === paused.saved && again.saved >= savedStage && again.music === quieter.music,
     again ? `saved ${again.saved} (was ${paused && paused.saved}), music ${again.music} (set ${quieter.music})` : '');
+
+  // A pad: a button starts the page, button 7 is START on the title, and the cross
+  // (buttons 12 to 15 of a standard pad, the hat on the desktop) moves through the list.
+  {
+    const padPage = await browser.newPage();
+    await padPage.evaluateOnNewDocument(fakePad);
+    await padPage.goto(url);
+    await padPage.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    const padPress = async i => {
+      await padPage.evaluate(b => zestrelPad(b, true), i);
+      await sleep(80);
+      await padPage.evaluate(b => zestrelPad(b, false), i);
+    };
+    let p = null;
+    try {
+      await padPress(0);
+      await untilOn(padPage, 'the title menu with a pad', t => t.screen === 'menu' && t.workflow === 0 && t.pad === 1,
+        t => (t.screen === 'vaxo' || t.screen === 'opensource') ? padPress(0) : null);
+      const listed = await untilOn(padPage, 'the list', t => t.workflow > 0, () => padPress(7));
+      await padPress(13);
+      p = await untilOn(padPage, 'the next item', t => t.workflow === listed.workflow % 5 + 1, null, 5000);
+    } catch (e) {
+      console.log(e.message);
+      p = null;
+    }
+    check('a pad starts the page, and its START button and cross work the title menu', p,
+      p ? `workflow ${p.workflow}` : '');
+    await padPage.close();
+  }
 
   if (errors.length) console.log('page errors:\n  ' + errors.join('\n  '));
   if (SHOTS) {
