@@ -24,9 +24,12 @@ function check(name, ok, detail) {
   return ok;
 }
 
+// The server ends with the test, however the test ends.
 function serve() {
   const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), SITE, '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
+  process.on('exit', () => server.kill());
+  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
   return new Promise((resolve, reject) => {
     server.stdout.on('data', d => {
       const m = /port (\d+)/.exec(String(d));
