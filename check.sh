@@ -37,3 +37,6 @@ build "$ROOT/build-tsan" -DZESTREL_TSAN=ON "${LIGHT[@]}"
 echo "== fuzzing every reader for ${FUZZ_SECONDS}s each"
 CC=clang CXX=clang++ build "$ROOT/build-fuzz" -DZESTREL_FUZZ=ON "${LIGHT[@]}"
 "$ROOT/fuzz/run-all.sh" "$ROOT/build-fuzz" "$FUZZ_SECONDS"
+
+echo "== browser build and its test in headless Chromium"
+"$ROOT/web.sh" --test

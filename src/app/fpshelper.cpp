@@ -1,5 +1,6 @@
 #include "app/fpshelper.h"
 
+#include "app/platform.h"
 #include "app/sysclock.h"
 
 uint32_t fpsCurTick;
@@ -12,25 +13,26 @@ int lowPower;
 
 namespace {
 
-// The low-power wait sleeps until 2 ms are left, since a sleep of milliseconds can overshoot
-// by more than one of them on a loaded machine, then naps a fraction of a millisecond at a
-// time until the counter reaches the tick. Spinning those 2 ms cost 12% of a core.
-constexpr uint32_t SLEEP_MARGIN_MS = 2;
-
 // Waits until wait ms after fpsCurTick; also ends if the counter wraps below the start.
-void waitUntil(uint32_t wait)
+// A sleep can overshoot, so the last milliseconds of the platform's margin are waited for
+// in naps of a fraction of a millisecond. True when it slept.
+bool waitUntil(uint32_t wait)
 {
+    const uint32_t margin = platformSleepMargin();
+    bool slept = false;
     for (;;) {
         uint32_t t = sysTicks();
         if (t < fpsCurTick || t >= fpsCurTick + wait)
-            return;
+            return slept;
         uint32_t left = fpsCurTick + wait - t;
-        if (!lowPower)
+        if (!lowPower) {
             sysSpin();
-        else if (left > SLEEP_MARGIN_MS)
-            sysDelay(left - SLEEP_MARGIN_MS);
-        else
+        } else if (left > margin) {
+            sysDelay(left - margin);
+            slept = true;
+        } else {
             sysNap();
+        }
     }
 }
 
@@ -75,8 +77,8 @@ int controlFPS()
         framesSkipped += 1;
     } else {
         int wait = period - fpsSum;
-        if (wait > 0)
-            waitUntil(uint32_t(wait));
+        bool slept = wait > 0 && waitUntil(uint32_t(wait));
+        sysFrameShown(slept);
         fpsSum = 0;
         skipFrame = 0;
         framesSkipped = 0;

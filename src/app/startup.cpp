@@ -2,6 +2,7 @@
 
 #include "app/debug.h"
 #include "app/fpshelper.h"
+#include "app/platform.h"
 #include "app/screens.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
@@ -101,6 +102,7 @@ void startUp()
     screen = gfxSetVideoMode();
     if (!screen)
         error("Unable to set video mode", SDL_GetError());
+    platformStart();
     gfxInitColors();
     gfxPrepareBlackScreen();
     prepareScrollBack();

@@ -1,5 +1,7 @@
 #include "app/sysclock.h"
 
+#include "app/platform.h"
+
 #include <ctime>
 
 namespace {
@@ -46,7 +48,16 @@ void sysNap()
 
 int sysPollEvent(SDL_Event* event)
 {
-    return SDL_PollEvent(event);
+    int got = SDL_PollEvent(event);
+    if (got)
+        platformEvent(event);
+    return got;
+}
+
+void sysFrameShown(bool slept)
+{
+    if (!virtualClock)
+        platformFrameShown(slept);
 }
 
 void sysPumpEvents()

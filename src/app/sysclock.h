@@ -10,7 +10,10 @@ uint32_t sysTicks();                  // milliseconds, like SDL_GetTicks (wraps 
 void sysDelay(uint32_t ms);           // sleep; on the virtual clock advances it by ms
 void sysSpin();                       // one turn of a busy-wait; on the virtual clock advances 1 ms
 void sysNap();                        // a sleep of a fraction of a millisecond; on the virtual clock 1 ms
-int sysPollEvent(SDL_Event* event);   // SDL_PollEvent
+int sysPollEvent(SDL_Event* event);   // SDL_PollEvent, key symbols in the game's numbers
+// Each frame that is shown, once its wait is over: the host may need its turn (the
+// browser shows the canvas and takes input only then).
+void sysFrameShown(bool slept);
 void sysPumpEvents();                 // SDL_PumpEvents
 void sysBeginPoll();                  // runs the poll hook, once per input poll
 

@@ -1,5 +1,6 @@
 #include "audio/music.h"
 
+#include "app/platform.h"
 #include "assets/winqma.h"
 #include "audio/module.h"
 
@@ -115,7 +116,7 @@ std::atomic<ModPlugFile*> mp_music{nullptr};
 
 int MP_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
 {
-    int result = Mix_OpenAudio(frequency, format, channels, chunkSize);
+    int result = platformOpenAudio(frequency, format, channels, chunkSize);
     mpFrequency = frequency;
     mpChannels = channels;
     return result;

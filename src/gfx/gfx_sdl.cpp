@@ -1,6 +1,7 @@
 #include "gfx/gfx_sdl.h"
 
 #include "app/debug.h"
+#include "app/platform.h"
 #include "assets/winqma.h"
 #include "gfx/Scaling.h"
 
@@ -222,7 +223,7 @@ SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
         setColorKey(decoded, r, g, b);
         converted = SDL_ConvertSurface(decoded, screen->format, SDL_SRCCOLORKEY);
     } else {
-        SDL_SetColorKey(decoded, 0, 0);
+        platformSetColorKey(decoded, 0, 0);
         converted = SDL_ConvertSurface(decoded, screen->format, 0);
     }
     SDL_FreeSurface(decoded);
@@ -243,12 +244,12 @@ void setColorKey(SDL_Surface* surface, int r, int g, int b)
                 break;
             }
         }
-        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+        platformSetColorKey(surface, SDL_SRCCOLORKEY, key);
         return;
     }
     Uint32 key = SDL_MapRGB(surface->format, Uint8(r), Uint8(g), Uint8(b));
     if (surface->format->BytesPerPixel != 2) {
-        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+        platformSetColorKey(surface, SDL_SRCCOLORKEY, key);
         return;
     }
     // A 16-bit surface without a single key pixel is blitted opaque, which is faster.
@@ -265,12 +266,17 @@ void setColorKey(SDL_Surface* surface, int r, int g, int b)
         }
     }
     SDL_UnlockSurface(surface);
-    SDL_SetColorKey(surface, found ? SDL_SRCCOLORKEY : 0, found ? key : 0);
+    platformSetColorKey(surface, found ? SDL_SRCCOLORKEY : 0, found ? key : 0);
 }
 
 void setColorKey(SDL_Surface* surface)
 {
     setColorKey(surface, 255, 0, 255);
+}
+
+void prepareKeyedFrame(SDL_Surface* surface)
+{
+    platformUseRunLengthKey(surface);
 }
 
 SDL_Surface* createImage(int w, int h, int keyed)

@@ -43,6 +43,8 @@ void gfxFreeBlackScreen();
 SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b);
 void setColorKey(SDL_Surface* surface, int r, int g, int b);
 void setColorKey(SDL_Surface* surface);   // magenta (255, 0, 255)
+// A keyed picture that is drawn often and never written again: made fast to blit.
+void prepareKeyedFrame(SDL_Surface* surface);
 // A new w x h surface in the back buffer's format, filled with BLACK.
 SDL_Surface* createImage(int w, int h, int keyed);
 void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour);

@@ -12,15 +12,21 @@ constexpr int INPUT_DOWN = 0x40;
 constexpr int INPUT_UP = 0x80;
 constexpr int INPUT_ANYKEY = 0x1000; // any other key or button released (typed only)
 
-// Built-in mapping: SDL key symbols; pad button indexes, or hat bits for directions.
-constexpr int DEFAULT_JUMP_KEY = SDLK_LCTRL, DEFAULT_JUMP_BUTTON = 0;
-constexpr int DEFAULT_PAUSE_KEY = SDLK_ESCAPE, DEFAULT_PAUSE_BUTTON = 3;
-constexpr int DEFAULT_START_KEY = SDLK_RETURN, DEFAULT_START_BUTTON = 7;
-constexpr int DEFAULT_SELECT_KEY = SDLK_d, DEFAULT_SELECT_BUTTON = 6;
-constexpr int DEFAULT_LEFT_KEY = SDLK_LEFT, DEFAULT_LEFT_BUTTON = SDL_HAT_LEFT;
-constexpr int DEFAULT_RIGHT_KEY = SDLK_RIGHT, DEFAULT_RIGHT_BUTTON = SDL_HAT_RIGHT;
-constexpr int DEFAULT_UP_KEY = SDLK_UP, DEFAULT_UP_BUTTON = SDL_HAT_UP;
-constexpr int DEFAULT_DOWN_KEY = SDLK_DOWN, DEFAULT_DOWN_BUTTON = SDL_HAT_DOWN;
+// Key numbers as the desktop's SDL 1.2 gives them. Keys reach the game in these numbers
+// on every platform (platformEvent), so a key stored in the configuration means the
+// same key wherever the file is read.
+constexpr int KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_D = 'd', KEY_UP = 273, KEY_DOWN = 274,
+    KEY_RIGHT = 275, KEY_LEFT = 276, KEY_LCTRL = 306, KEY_LAST = 323;
+
+// Built-in mapping: key numbers as above; pad button indexes, or hat bits for directions.
+constexpr int DEFAULT_JUMP_KEY = KEY_LCTRL, DEFAULT_JUMP_BUTTON = 0;
+constexpr int DEFAULT_PAUSE_KEY = KEY_ESCAPE, DEFAULT_PAUSE_BUTTON = 3;
+constexpr int DEFAULT_START_KEY = KEY_RETURN, DEFAULT_START_BUTTON = 7;
+constexpr int DEFAULT_SELECT_KEY = KEY_D, DEFAULT_SELECT_BUTTON = 6;
+constexpr int DEFAULT_LEFT_KEY = KEY_LEFT, DEFAULT_LEFT_BUTTON = SDL_HAT_LEFT;
+constexpr int DEFAULT_RIGHT_KEY = KEY_RIGHT, DEFAULT_RIGHT_BUTTON = SDL_HAT_RIGHT;
+constexpr int DEFAULT_UP_KEY = KEY_UP, DEFAULT_UP_BUTTON = SDL_HAT_UP;
+constexpr int DEFAULT_DOWN_KEY = KEY_DOWN, DEFAULT_DOWN_BUTTON = SDL_HAT_DOWN;
 
 // The live mapping: written by resetDefaultControls, the configuration file and the
 // options pages.

@@ -76,10 +76,8 @@ Strip cutBlocks(SDL_Surface* picture, int cellW, int cellH, int keyed)
             blitSurface(picture, &from, cell, &to);
             if (keyed)
                 setColorKey(cell);
-            // Run-length coding turns a keyed blit into a few row copies instead of a test
-            // per pixel; frames are drawn every frame and never written after this.
-            if (cell->flags & SDL_SRCCOLORKEY)
-                SDL_SetColorKey(cell, SDL_SRCCOLORKEY | SDL_RLEACCEL, cell->format->colorkey);
+            // Frames are drawn every frame and never written after this.
+            prepareKeyedFrame(cell);
             strip[row * columns + column] = cell;
         }
     }

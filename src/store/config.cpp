@@ -1,5 +1,6 @@
 #include "store/config.h"
 
+#include "app/platform.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/levels.h"
@@ -121,7 +122,7 @@ int matchesAt(Text t, size_t at, const char* prefix, size_t length)
 
 int isKeySymbol(int key)
 {
-    return key > SDLK_UNKNOWN && key < SDLK_LAST;
+    return key > 0 && key < KEY_LAST;
 }
 
 // One action's k_ and j_ entries. The scan ends once both have been found, so for the
@@ -198,9 +199,11 @@ void writeSetting(const SettingRow& row, FILE* f)
 char* getConfigFolder()
 {
     free(configFolder);
-    configFolder = static_cast<char*>(malloc(3));
+    const char* folder = platformUserFolder();
+    size_t size = strlen(folder) + 1;
+    configFolder = static_cast<char*>(malloc(size));
     if (configFolder)
-        memcpy(configFolder, "./", 3);
+        memcpy(configFolder, folder, size);
     return configFolder;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// platform -- what differs between the desktop and the browser, one function per
+// difference. The build picks platform_native.cpp or platform_web.cpp; nothing else in
+// the game asks which platform it runs on.
+#include <SDL.h>
+#include <cstdint>
+
+// Start-up, once SDL's video is up: whatever the platform needs before the first picture.
+void platformStart();
+
+// Video: makes the pixels of key (in the surface's format) transparent, or, with
+// flag 0, none. A surface with a key is prepared for fast repeated blits.
+void platformSetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key);
+void platformUseRunLengthKey(SDL_Surface* surface);
+
+// Audio: opens the device for the effect channels and the music hook.
+int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize);
+
+// The pacer: how many of the last milliseconds of a wait are napped through rather than slept;
+// and each frame that is shown, after its wait (slept: the wait slept at least once).
+uint32_t platformSleepMargin();
+void platformFrameShown(bool slept);
+
+// Input: each event as the desktop's SDL 1.2 would give it: key symbols in its numbers
+// (so a key stored in the configuration means the same key everywhere), a pad's cross
+// as its hat.
+void platformEvent(SDL_Event* event);
+
+// Storage: the folder of the configuration, hiscores and saved game, relative to the
+// working folder.
+const char* platformUserFolder();

@@ -1,0 +1,187 @@
+// The browser: emscripten's SDL, which is a JavaScript emulation of SDL 1.2 drawing into
+// a canvas. Where it differs from the library, the difference is met here.
+#include "app/platform.h"
+
+#include "app/fpshelper.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "audio/music.h"
+#include "game/board.h"
+#include "game/gameloop.h"
+#include "game/levelend.h"
+#include "game/levels.h"
+#include "game/queues.h"
+#include "game/savegame.h"
+#include "input/keyhelper.h"
+#include "menu/options.h"
+
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <emscripten.h>
+#include <iterator>
+
+int openMusicDevice(int frequency, Uint16 format, int channels, int chunkSize);   // mixhook_web.cpp
+
+namespace {
+
+// Keys without a character come from emscripten as 1024 + their scan code; these are the
+// desktop's numbers for them. Any other such key has no number of ours and is ignored.
+constexpr int SCANCODE_KEY = 1 << 10;
+struct KeyNumber {
+    int scancode;
+    int key;
+};
+constexpr KeyNumber keyNumbers[] = {
+    { 82, KEY_UP },  { 81, KEY_DOWN }, { 79, KEY_RIGHT }, { 80, KEY_LEFT },
+    { 73, 277 },   // insert
+    { 74, 278 },   // home
+    { 77, 279 },   // end
+    { 75, 280 },   // page up
+    { 78, 281 },   // page down
+    { 58, 282 }, { 59, 283 }, { 60, 284 }, { 61, 285 }, { 62, 286 }, { 63, 287 },   // F1..F6
+    { 64, 288 }, { 65, 289 }, { 66, 290 }, { 67, 291 }, { 68, 292 }, { 69, 293 },   // F7..F12
+    { 83, 300 },   // num lock
+    { 57, 301 },   // caps lock
+    { 71, 302 },   // scroll lock
+    { 229, 303 }, { 225, 304 },       // right and left shift
+    { 228, 305 }, { 224, KEY_LCTRL }, // right and left control
+    { 230, 307 }, { 226, 308 },       // right and left alt
+    { 227, 311 }, { 231, 312 },       // left and right super
+    { 101, 319 },  // menu
+    { 72, 19 },    // pause
+    { 98, 256 }, { 89, 257 }, { 90, 258 }, { 91, 259 }, { 92, 260 },   // keypad 0..4
+    { 93, 261 }, { 94, 262 }, { 95, 263 }, { 96, 264 }, { 97, 265 },   // keypad 5..9
+    { 99, 266 }, { 84, 267 }, { 85, 268 }, { 86, 269 }, { 87, 270 }, { 88, 271 },   // . / * - + enter
+};
+static_assert(std::size(keyNumbers) == 50);
+
+// emscripten numbers memory streams by their place in a list that shrinks when the last
+// one is freed, and the first place is 0: a null stream. One stream held for the whole
+// run keeps every later one off that place.
+unsigned char heldBytes[1];
+SDL_RWops* heldStream;
+
+// The Gamepad API has no hats: a standard pad's cross is its buttons 12 to 15.
+constexpr int CROSS_FIRST = 12;
+constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
+static_assert(std::size(crossHat) == 4);
+Uint8 crossHeld;
+
+int framesShown;
+
+int keyNumber(int sym)
+{
+    if (sym < SCANCODE_KEY)
+        return sym;
+    for (const KeyNumber& k : keyNumbers)
+        if (k.scancode == sym - SCANCODE_KEY)
+            return k.key;
+    return 0;
+}
+
+// A press or release of the cross becomes the hat's new position.
+void crossToHat(SDL_Event* event)
+{
+    int index = event->jbutton.button - CROSS_FIRST;
+    if (index < 0 || index >= int(std::size(crossHat)))
+        return;
+    bool down = event->type == SDL_JOYBUTTONDOWN;
+    crossHeld = down ? Uint8(crossHeld | crossHat[index]) : Uint8(crossHeld & ~crossHat[index]);
+    Uint8 which = event->jbutton.which;
+    event->type = SDL_JOYHATMOTION;
+    event->jhat.which = which;
+    event->jhat.hat = 0;
+    event->jhat.value = crossHeld;
+}
+
+}  // namespace
+
+void platformStart()
+{
+    // Only a sleep gives the browser its turn, so the pacer always sleeps.
+    lowPower = 1;
+    if (!heldStream)
+        heldStream = SDL_RWFromMem(heldBytes, sizeof heldBytes);
+    // emscripten's SDL_InitSubSystem does nothing, and its event poll reads the pads only
+    // when SDL was started with the joystick flag, which start-up adds later.
+    EM_ASM(SDL.initFlags |= 0x200;);
+}
+
+void platformSetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
+{
+    // Colour keys are not emulated, but every surface has an alpha channel and blits
+    // blend: the key's pixels become transparent and all others opaque, once.
+    if (!(flag & SDL_SRCCOLORKEY) || surface->format->BytesPerPixel != 4)
+        return;
+    const Uint32 rgb = ~surface->format->Amask;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; y++) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; x++)
+            row[x] = (row[x] & rgb) == (key & rgb) ? 0 : row[x] | surface->format->Amask;
+    }
+    SDL_UnlockSurface(surface);
+    surface->flags |= SDL_SRCCOLORKEY;
+}
+
+void platformUseRunLengthKey(SDL_Surface*)
+{
+}
+
+int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
+{
+    if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
+        return -1;
+    return openMusicDevice(frequency, format, channels, chunkSize);
+}
+
+uint32_t platformSleepMargin()
+{
+    return 0;   // a spin holds the browser up; a late wake is made good by the next frame
+}
+
+void platformFrameShown(bool slept)
+{
+    framesShown++;
+    if (!slept)
+        emscripten_sleep(0);
+}
+
+void platformEvent(SDL_Event* event)
+{
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+        event->key.keysym.sym = SDLKey(keyNumber(event->key.keysym.sym));
+    else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP)
+        crossToHat(event);
+}
+
+// IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
+// safe saves need nothing more: emscripten's fsync writes the folder's changes to
+// IndexedDB in one transaction and sleeps until it is done, so the temporary file is
+// stored by the file's own sync and the rename over the old file by the folder's.
+const char* platformUserFolder()
+{
+    return "save";
+}
+
+// The page's test hook: what the game shows now, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
+{
+    static char text[1024];
+    const char* name = activeScreen;
+    if (!*name)
+        name = screens[currentScreen].name ? screens[currentScreen].name : "";
+    int level = currentSource && levels ? int((currentSource - levels) / LEVEL_RECORD_SIZE) : -1;
+    int n = snprintf(text, sizeof text,
+                     "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
+                     "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
+                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
+                     name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
+                     movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
+                     _sfx_volume_100_, JUMP_KEY);
+    for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
+        n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],
+                      currentSol[2 * k + 1]);
+    snprintf(text + n, sizeof text - size_t(n), "]}");
+    return text;
+}

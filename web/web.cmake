@@ -1,0 +1,60 @@
+# The browser build: the game compiled by emscripten into zestrel.js, zestrel.wasm and
+# zestrel.data (the data the native tools made), beside our own page. It uses no host
+# package: SDL and the mixer are emscripten's own, zlib and libmodplug are compiled from
+# Debian's source packages, which web.sh fetches into ZESTREL_WEB_DEPS.
+set(ZESTREL_WEB_DEPS "${CMAKE_SOURCE_DIR}/.web-deps" CACHE PATH "Unpacked zlib and libmodplug sources")
+set(ZESTREL_DATA_DIR "${CMAKE_SOURCE_DIR}/build/run" CACHE PATH "A native run folder with data/ and test.bin")
+foreach(dep zlib libmodplug)
+  if(NOT EXISTS ${ZESTREL_WEB_DEPS}/${dep})
+    message(FATAL_ERROR "No ${dep} sources in ${ZESTREL_WEB_DEPS}: run ./web.sh, which fetches them")
+  endif()
+endforeach()
+
+set(WEB_DIR ${CMAKE_BINARY_DIR}/site)
+set(WEB_FLAGS -sUSE_SDL=1)
+
+# zlib: its C files compile as they are.
+file(GLOB ZLIB_SOURCES ${ZESTREL_WEB_DEPS}/zlib/*.c)
+add_library(web_zlib STATIC ${ZLIB_SOURCES})
+target_include_directories(web_zlib PUBLIC ${ZESTREL_WEB_DEPS}/zlib)
+target_compile_options(web_zlib PRIVATE -O2 -w)
+
+# libmodplug, with a configuration header of ours; the game includes it as
+# <libmodplug/modplug.h>.
+file(GLOB MODPLUG_SOURCES ${ZESTREL_WEB_DEPS}/libmodplug/src/*.cpp)
+add_library(web_modplug STATIC ${MODPLUG_SOURCES})
+configure_file(${CMAKE_SOURCE_DIR}/web/modplug-config.h ${CMAKE_BINARY_DIR}/modplug/config.h COPYONLY)
+configure_file(${ZESTREL_WEB_DEPS}/libmodplug/src/modplug.h ${CMAKE_BINARY_DIR}/include/libmodplug/modplug.h COPYONLY)
+target_include_directories(web_modplug PRIVATE ${CMAKE_BINARY_DIR}/modplug
+  ${ZESTREL_WEB_DEPS}/libmodplug/src ${ZESTREL_WEB_DEPS}/libmodplug/src/libmodplug)
+target_include_directories(web_modplug PUBLIC ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(web_modplug PRIVATE HAVE_CONFIG_H MODPLUG_BUILD=1 MODPLUG_STATIC)
+target_compile_options(web_modplug PRIVATE -O2 -w)
+set_target_properties(web_modplug PROPERTIES CXX_STANDARD 14)   # it still declares register variables
+
+# The game: every module but the desktop's platform file and the scalers, which use GCC
+# vector extensions; the page scales the 320x240 canvas itself.
+file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/platform_native.cpp
+  ${CMAKE_SOURCE_DIR}/src/gfx/Scaling.cpp)
+add_executable(zestrel ${CORE_SOURCES} ${CMAKE_SOURCE_DIR}/web/noscaling.cpp)
+target_include_directories(zestrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(zestrel PRIVATE MODPLUG_STATIC)
+target_compile_options(zestrel PRIVATE ${WEB_FLAGS} -Wall -Wextra -Wshadow -Wno-deprecated-declarations)
+target_link_libraries(zestrel PRIVATE web_modplug web_zlib)
+set_target_properties(zestrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_DIR} SUFFIX ".js")
+target_link_options(zestrel PRIVATE ${WEB_FLAGS}
+  -sASYNCIFY -sSTB_IMAGE=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_main,_zestrel_state,_malloc,_free,_stbi_load,_stbi_load_from_memory,_stbi_image_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString,callMain,FS,IDBFS
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
+  "SHELL:--preload-file ${ZESTREL_DATA_DIR}/data@/data"
+  "SHELL:--preload-file ${ZESTREL_DATA_DIR}/test.bin@/test.bin")
+set_property(TARGET zestrel APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/storage.js
+  ${ZESTREL_DATA_DIR}/data/gfx.qma ${ZESTREL_DATA_DIR}/data/music.qma
+  ${ZESTREL_DATA_DIR}/data/sound.qma ${ZESTREL_DATA_DIR}/data/levels.bin)
+
+# The page beside the game.
+foreach(file index.html zestrel.css page.js)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${WEB_DIR}/${file} COPYONLY)
+endforeach()
