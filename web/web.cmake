@@ -37,7 +37,7 @@ set_target_properties(web_modplug PROPERTIES CXX_STANDARD 14)   # it still decla
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/platform_native.cpp
   ${CMAKE_SOURCE_DIR}/src/gfx/Scaling.cpp)
-add_executable(zestrel ${CORE_SOURCES} ${CMAKE_SOURCE_DIR}/web/noscaling.cpp)
+add_executable(zestrel ${CORE_SOURCES})   # Scaling_stub.cpp stands in for the scalers
 target_include_directories(zestrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(zestrel PRIVATE MODPLUG_STATIC)
 target_compile_options(zestrel PRIVATE ${WEB_FLAGS} -Wall -Wextra -Wshadow -Wno-deprecated-declarations)

@@ -1,5 +1,6 @@
-// scaling_stub -- the fuzz build's stand-ins for the screen scalers, which use GCC's
-// vector extensions. No fuzz target presents a frame, so they are never called.
+// Scaling_stub -- stand-ins for the screen scalers, which use GCC's vector extensions,
+// in the builds that never present an enlarged frame: the fuzz targets present none, and
+// the browser always draws at 1x and lets the page enlarge the canvas.
 #include "gfx/Scaling.h"
 
 #include <cstdlib>
