@@ -25,16 +25,6 @@
 namespace {
 
 
-// Pixels of the w x h region at (x, y) that differ between a and b.
-int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h)
-{
-    int n = 0;
-    for (int j = y; j < y + h; j++)
-        for (int i = x; i < x + w; i++)
-            n += surfacePixel(a, i, j) != surfacePixel(b, i, j);
-    return n;
-}
-
 struct FromScreen {};
 
 // A 320x240 picture of background b, or of the screen as drawn now, with the given

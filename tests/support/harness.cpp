@@ -111,3 +111,12 @@ Uint32 surfacePixel(SDL_Surface* s, int x, int y)
     memcpy(&v, p, s->format->BytesPerPixel);
     return v;
 }
+
+int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++)
+            n += surfacePixel(a, i, j) != surfacePixel(b, i, j);
+    return n;
+}

@@ -29,5 +29,7 @@ std::string saveSnapshot(const std::string& name, SDL_Surface* surface = nullptr
 
 // The raw value of the pixel at (x, y) in the surface's own format.
 Uint32 surfacePixel(SDL_Surface* s, int x, int y);
+// Pixels of the w x h region at (x, y) that differ between a and b.
+int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h);
 // Path of a scratch file under the build folder.
 std::string scratchPath(const std::string& name);
