@@ -899,13 +899,12 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* below, int x, uint
 }
 
 template <int VB, typename T>
-SCALER_INLINE void bilinear3Frame(const Surfaces& s)
+SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
 {
     using V = LaneVec<VB, T>;
     using Parts = Components<T, V>;
     constexpr int C = VB / int(sizeof(T)), CHUNKS = SRC_W / C;
     static_assert(SRC_W % C == 0);
-    const Fields f = fieldsOf(screen->format);
     LaneRows<T> rows(s);
     Parts across[2][CHUNKS][3];   // the blends across of source rows y and y + 1, in turn
     for (int x = 0; x < SRC_W; x += C)
@@ -921,6 +920,31 @@ SCALER_INLINE void bilinear3Frame(const Surfaces& s)
             bilinear3Chunk<VB, T, false>(s, below, x, dst, f, top[x / C], low[x / C]);
         bilinear3Chunk<VB, T, true>(s, below, x, dst, f, top[x / C], low[x / C]);
     }
+}
+
+// The usual 5-6-5 layout has a build of its own, with its shifts and masks as constants.
+constexpr Fields RGB565_FIELDS = {{11, 5, 0}, {31, 63, 31}};
+
+bool operator==(const Fields& a, const Fields& b)
+{
+    for (int k = 0; k < 3; k++) {
+        if (a.shift[k] != b.shift[k] || a.max[k] != b.max[k])
+            return false;
+    }
+    return true;
+}
+
+template <int VB, typename T>
+SCALER_INLINE void bilinear3Frame(const Surfaces& s)
+{
+    const Fields f = fieldsOf(screen->format);
+    if constexpr (sizeof(T) == 2) {
+        if (f == RGB565_FIELDS) {
+            bilinear3Rows<VB, T>(s, RGB565_FIELDS);
+            return;
+        }
+    }
+    bilinear3Rows<VB, T>(s, f);
 }
 
 // Scale4X and Bilinear4: the 2x rule from the source into middle, then again from middle
