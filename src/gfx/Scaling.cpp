@@ -581,10 +581,12 @@ constexpr int sourceElement(int n, int q, int e)
 template <typename V, int N, int Q>
 constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e); });
 // Three vectors interleaved: first the elements of the first two, then those of the third.
+// The places the third fills take any element of a from the same 16-byte lane, so that no
+// shuffle crosses lanes.
 template <typename V, int Q>
 constexpr V MIX3_AB = makeVector<V>([](int e) {
     int from = outputPlace<V>(Q, e) % 3, k = sourceElement<V>(3, Q, e);
-    return from == 0 ? k : from == 1 ? k + ELEMENTS<V> : 0;
+    return from == 1 ? k + ELEMENTS<V> : k;
 });
 template <typename V, int Q>
 constexpr V MIX3_C = makeVector<V>([](int e) {
@@ -789,6 +791,10 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
 // itself, so the last column and row repeat their pixels, as at 2x. Each colour component
 // is blended on its own in 16-bit lanes: at 16 bits the three components of the format, at
 // 3 bytes per pixel bytes 0 and 2 of each lane in one vector, bytes 1 and 3 in another.
+// (a * (64 - w) + b * w) / 64 rounded down is a + (b - a) * w / 64 rounded down, one
+// multiply and an arithmetic shift. The blends across of a source row serve two source
+// rows, as the row below of one and the row above of the next: each is made once and kept
+// until then.
 constexpr int BLEND3[3] = {0, 21, 43};
 
 template <typename T, typename V>
@@ -836,18 +842,31 @@ SCALER_INLINE V join(const Components<T, V>& v, const Fields& f)
     }
 }
 
+// Components are at most 8 bits, so (b - a) * w fits a signed 16-bit lane.
 template <int WEIGHT, typename T, typename V>
 SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b)
 {
     if constexpr (WEIGHT == 0) {
         return a;
     } else {
+        using P = typename Components<T, V>::P;
+        typedef int16_t S __attribute__((vector_size(sizeof(V))));
         Components<T, V> out;
 #pragma GCC unroll 3
         for (int k = 0; k < Components<T, V>::COUNT; k++)
-            out.c[k] = (a.c[k] * uint16_t(64 - WEIGHT) + b.c[k] * uint16_t(WEIGHT)) >> 6;
+            out.c[k] = P(S(a.c[k]) + ((S(b.c[k]) - S(a.c[k])) * int16_t(WEIGHT) >> 6));
         return out;
     }
+}
+
+// The three blends across of one chunk of a source row.
+template <typename V, typename T>
+SCALER_INLINE void across3(const T* row, int x, const Fields& f, Components<T, V>* h)
+{
+    Components<T, V> P = split<T>(at<V>(row, x + 1), f), R = split<T>(at<V>(row, x + 2), f);
+    h[0] = P;
+    h[1] = blend<BLEND3[1]>(P, R);
+    h[2] = blend<BLEND3[2]>(P, R);
 }
 
 // Output row J of a chunk: the three blends across of the row above and the row below,
@@ -864,16 +883,15 @@ SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* t
     storeChunk<3, EXACT, T>(d, out, ahead);
 }
 
+// top holds the blends across of the chunk's source row; those of the row below are made
+// into low from below, unless low is top (the last row).
 template <int VB, typename T, bool EXACT>
-SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* below, int x,
-                                  uint8_t* dst, const Fields& f)
+SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* below, int x, uint8_t* dst,
+                                  const Fields& f, const Components<T, LaneVec<VB, T>>* top,
+                                  Components<T, LaneVec<VB, T>>* low)
 {
-    using V = LaneVec<VB, T>;
-    using Parts = Components<T, V>;
-    Parts P = split<T>(at<V>(cur, x + 1), f), R = split<T>(at<V>(cur, x + 2), f);
-    Parts D = split<T>(at<V>(below, x + 1), f), DR = split<T>(at<V>(below, x + 2), f);
-    const Parts top[3] = {P, blend<BLEND3[1]>(P, R), blend<BLEND3[2]>(P, R)};
-    const Parts low[3] = {D, blend<BLEND3[1]>(D, DR), blend<BLEND3[2]>(D, DR)};
+    if (low != top)
+        across3<LaneVec<VB, T>>(below, x, f, low);
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
     bilinear3Row<0, EXACT>(d, 3 * s.dp, top, low, f);
     bilinear3Row<1, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
@@ -881,20 +899,52 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* belo
 }
 
 template <int VB, typename T>
-SCALER_INLINE void bilinear3Frame(const Surfaces& s)
+SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
 {
-    constexpr int C = VB / int(sizeof(T));
-    const Fields f = fieldsOf(screen->format);
+    using V = LaneVec<VB, T>;
+    using Parts = Components<T, V>;
+    constexpr int C = VB / int(sizeof(T)), CHUNKS = SRC_W / C;
+    static_assert(SRC_W % C == 0);
     LaneRows<T> rows(s);
+    Parts across[2][CHUNKS][3];   // the blends across of source rows y and y + 1, in turn
+    for (int x = 0; x < SRC_W; x += C)
+        across3<V>(rows.rows[0], x, f, across[0][x / C]);
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
         const T *above, *cur, *below;
         rows.advance(y, above, cur, below);
+        Parts(*top)[3] = across[y % 2];
+        Parts(*low)[3] = y < SRC_H - 1 ? across[(y + 1) % 2] : top;
         int x = 0;
         for (; x < SRC_W - C; x += C)
-            bilinear3Chunk<VB, T, false>(s, cur, below, x, dst, f);
-        bilinear3Chunk<VB, T, true>(s, cur, below, x, dst, f);
+            bilinear3Chunk<VB, T, false>(s, below, x, dst, f, top[x / C], low[x / C]);
+        bilinear3Chunk<VB, T, true>(s, below, x, dst, f, top[x / C], low[x / C]);
     }
+}
+
+// The usual 5-6-5 layout has a build of its own, with its shifts and masks as constants.
+constexpr Fields RGB565_FIELDS = {{11, 5, 0}, {31, 63, 31}};
+
+bool operator==(const Fields& a, const Fields& b)
+{
+    for (int k = 0; k < 3; k++) {
+        if (a.shift[k] != b.shift[k] || a.max[k] != b.max[k])
+            return false;
+    }
+    return true;
+}
+
+template <int VB, typename T>
+SCALER_INLINE void bilinear3Frame(const Surfaces& s)
+{
+    const Fields f = fieldsOf(screen->format);
+    if constexpr (sizeof(T) == 2) {
+        if (f == RGB565_FIELDS) {
+            bilinear3Rows<VB, T>(s, RGB565_FIELDS);
+            return;
+        }
+    }
+    bilinear3Rows<VB, T>(s, f);
 }
 
 // Scale4X and Bilinear4: the 2x rule from the source into middle, then again from middle
