@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test twice: in the normal build and
 # in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more in an
 # arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
-# under ThreadSanitizer, and every file reader briefly under libFuzzer. Any failure,
-# sanitizer report or fuzz finding fails the run.
+# under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
+# build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
+# finding fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$ROOT/scripts/common.sh"

@@ -19,8 +19,6 @@ MODPLUG_SOURCE="libmodplug=1:0.8.9.0-3"
 DEPS="$ROOT/.web-deps"
 WEB_PACKAGES="emscripten chromium dpkg-dev python3"
 
-as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
-
 # A deb-src entry for every deb entry of the machine's own apt sources, so that the
 # sources come from wherever this machine gets its packages.
 add_source_lists() {

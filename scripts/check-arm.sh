@@ -21,8 +21,6 @@ JOBS="${JOBS:-$(nproc)}"
 SYSROOT="$ROOT/sysroots/$ARCH"
 BUILD="$ROOT/build-$ARCH"
 NATIVE="$ROOT/build"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 fail() { echo "check-arm: $*" >&2; exit 1; }
 
 # --- The host's tools: the native build's, the cross compilers, qemu and mmdebstrap.
@@ -99,7 +97,7 @@ remove_sysroot() {
         if awk -v d="$dir" '$2 == d || index($2, d "/") == 1 { found = 1 } END { exit !found }' /proc/mounts; then
             fail "something is mounted under $dir: unmount it, then run again"
         fi
-        $SUDO rm -rf --one-file-system "$dir"
+        as_root rm -rf --one-file-system "$dir"
     done
 }
 
@@ -111,13 +109,13 @@ if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES $SYSROOT" ]; t
     echo "== sysroot for $ARCH ($suite, from ${sources[*]})"
     remove_sysroot "$SYSROOT" "$SYSROOT.new"
     mkdir -p "$ROOT/sysroots"
-    $SUDO mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" --skip=cleanup/apt/cache \
+    as_root mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" --skip=cleanup/apt/cache \
         --include="$SYSROOT_PACKAGES" "$suite" "$SYSROOT.new" "${sources[@]}"
-    $SUDO bash -c "$(declare -f relative_links record_packages)
+    as_root bash -c "$(declare -f relative_links record_packages)
         relative_links '$SYSROOT.new' && record_packages '$SYSROOT.new' '$SYSROOT'"
     [ -f "$SYSROOT.new/usr/lib/$TRIPLET/libz.so" ] || fail "the sysroot's libz.so leads nowhere"
-    echo "$SYSROOT_PACKAGES $SYSROOT" | $SUDO tee "$SYSROOT.new/.zestrel-sysroot" >/dev/null
-    $SUDO mv "$SYSROOT.new" "$SYSROOT"
+    echo "$SYSROOT_PACKAGES $SYSROOT" | as_root tee "$SYSROOT.new/.zestrel-sysroot" >/dev/null
+    as_root mv "$SYSROOT.new" "$SYSROOT"
 fi
 
 # --- binfmt: the tests start the game and the tools as programs of their own (death
@@ -125,17 +123,17 @@ fi
 # nothing did that at boot (no systemd, a container), do it here.
 BINFMT=/proc/sys/fs/binfmt_misc
 if [ ! -e "$BINFMT/register" ]; then
-    $SUDO mount -t binfmt_misc binfmt_misc "$BINFMT" \
+    as_root mount -t binfmt_misc binfmt_misc "$BINFMT" \
         || fail "cannot mount binfmt_misc: ARM programs started by the tests would not run"
 fi
 entry="$BINFMT/qemu-$QEMU_ARCH"
 if [ ! -e "$entry" ]; then
     conf="/usr/lib/binfmt.d/qemu-$QEMU_ARCH.conf"
     [ -f "$conf" ] || fail "$conf is missing (qemu-user-static installs it)"
-    grep -v '^[#;]' "$conf" | grep . | $SUDO tee "$BINFMT/register" >/dev/null \
+    grep -v '^[#;]' "$conf" | grep . | as_root tee "$BINFMT/register" >/dev/null \
         || fail "cannot register qemu-$QEMU_ARCH with binfmt_misc"
 fi
-head -1 "$entry" | grep -qx enabled || echo 1 | $SUDO tee "$entry" >/dev/null
+head -1 "$entry" | grep -qx enabled || echo 1 | as_root tee "$entry" >/dev/null
 
 # --- The cross build and its tests, each test program under qemu.
 echo "== cross build for $ARCH in $BUILD"

@@ -7,6 +7,9 @@ PLAY_PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmo
 PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
   desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev"
 
+# as_root COMMAND...: runs it as root, through sudo when not root already.
+as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
+
 # install_packages [PACKAGE...]: installs those of them (by default all of PACKAGES) that
 # are missing.
 install_packages() {
@@ -15,12 +18,10 @@ install_packages() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing:$missing"
     # Another apt-get on the machine holds the lock for a while: wait for it.
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq $missing
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq $missing
 }
 
 # build DIR [cmake options...]

@@ -2,6 +2,7 @@
 // writes it: decodable by SDL at the size the screens are laid out for, safe against
 // the colour key in 16 bits, fonts laid out for the cutter, title layers tileable.
 #include "content/pictures/art.h"
+#include "content/pictures/vision.h"
 #include "content/members.h"
 
 #include "gfx/fonts.h"
@@ -110,33 +111,9 @@ int luminance(Rgb c)
 
 class Pictures : public ::testing::TestWithParam<Expected> {};
 
-// CIE L* of a colour, and of the colour a deuteranope sees (the simulation of Machado,
-// Oliveira and Fernandes, 2009, at full severity, applied to linear RGB).
-double linear(double v)
-{
-    v /= 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double lightnessOfLinear(double r, double g, double b)
-{
-    double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    double f = y > 216.0 / 24389.0 ? std::cbrt(y) : (24389.0 / 27.0 * y + 16.0) / 116.0;
-    return 116.0 * f - 16.0;
-}
-
-double lightness(Rgb p) { return lightnessOfLinear(linear(p.r), linear(p.g), linear(p.b)); }
-
-double deuteranopeLightness(Rgb p)
-{
-    const double m[3][3] = {{0.367322, 0.860646, -0.227968},
-                            {0.280085, 0.672501, 0.047413},
-                            {-0.011820, 0.042940, 0.968881}};
-    double in[3] = {linear(p.r), linear(p.g), linear(p.b)}, out[3];
-    for (int i = 0; i < 3; i++)
-        out[i] = std::clamp(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2], 0.0, 1.0);
-    return lightnessOfLinear(out[0], out[1], out[2]);
-}
+// CIE L* of a colour as seen, and as a deuteranope sees it.
+double lightness(Rgb p) { return lightnessOf(p); }
+double deuteranopeLightness(Rgb p) { return lightnessOf(simulateVision(p, VISION_DEUTAN)); }
 
 }  // namespace
 

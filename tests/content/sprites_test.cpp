@@ -304,7 +304,7 @@ TEST(SpriteStrips, FruitOutlinesStandOffEveryWell)
                                 if (isInk(f, q.x, q.y) || q.x < 0 || q.x >= 16 || q.y < 0 || q.y >= 16)
                                     continue;
                                 Rgb g = pixelAt(bg, c.x + q.x, c.y + q.y);
-                                double r = (std::max(ring, luminanceOf(g)) + 0.05) / (std::min(ring, luminanceOf(g)) + 0.05);
+                                double r = contrastRatio(ring, luminanceOf(g));
                                 if (r < worst) {
                                     worst = r;
                                     worstAt = {c.x + q.x, c.y + q.y};
