@@ -248,11 +248,7 @@ int exitGame()
     closeArchives();
     gfxFreeBlackScreen();
     freeScrollBack();
-    // The back buffer of a scaled display is a surface of its own; a window's is not.
-    if (fscreen && screen && screen != fscreen)
-        SDL_FreeSurface(screen);
-    screen = nullptr;
-    fscreen = nullptr;
+    gfxFreeVideo();
     free(configFolder);
     configFolder = nullptr;
     Mix_CloseAudio();

@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "assets/winqma.h"
 #include "gfx/Scaling.h"
+#include "gfx/widen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@ int bpp = 16;
 
 SDL_Surface* screen;
 SDL_Surface* fscreen;
+int displayDepth = 0;
 int videoWidth = SCREEN_W, videoHeight = SCREEN_H;
 int videoZoom = 1, videoLeft = 0, videoTop = 0;
 
@@ -45,6 +47,48 @@ static_assert(std::size(zoomScalers) == MAX_ZOOM - 1);
 // cleared on the first flips after the mode is set, and the scalers never touch it.
 constexpr int BORDER_CLEARS = 3;
 int borderClears = 0;
+
+// The window's own surface when the display shows only 32-bit pixels and bpp is less:
+// the game then draws and scales at bpp as everywhere and widens each finished frame into
+// it. SDL would do the same in its flip, but its conversion costs several times as much as
+// a whole frame of the game. Null when frames go to the window as they are.
+SDL_Surface* window;
+
+// The depth the display would show a w x h mode at (bpp itself when it can).
+int shownDepth(int w, int h, Uint32 flags)
+{
+    return displayDepth ? displayDepth : SDL_VideoModeOK(w, h, bpp, flags);
+}
+
+// Opens the w x h window and returns the surface the game presents into at bpp: the
+// window itself, or a surface of the game's own when the frames must be widened.
+SDL_Surface* openWindow(int w, int h, Uint32 flags)
+{
+    window = nullptr;
+    if (shownDepth(w, h, flags) == 32 && bpp != 32) {
+        SDL_Surface* own = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0, 0, 0, 0);
+        SDL_Surface* shown = own ? SDL_SetVideoMode(w, h, 32, flags) : nullptr;
+        if (shown && canWiden(own->format, shown->format)) {
+            window = shown;
+            return own;
+        }
+        if (own)
+            SDL_FreeSurface(own);
+    }
+    return SDL_SetVideoMode(w, h, bpp, flags);
+}
+
+// Shows the finished frame of drawn (fscreen, or screen when frames are not scaled).
+void show(SDL_Surface* drawn, const SDL_Rect& picture)
+{
+    if (!window) {
+        SDL_Flip(drawn);
+        return;
+    }
+    SDL_Rect whole = {0, 0, Uint16(drawn->w), Uint16(drawn->h)};
+    widenFrame(drawn, window, borderClears > 0 ? whole : picture);
+    SDL_Flip(window);
+}
 
 // The desktop's own size, asked before the first mode is set; 640x480 when the driver
 // does not say (SDL's dummy driver, say).
@@ -109,11 +153,7 @@ bool implausibleBitmap(const unsigned char* data, int length)
 
 SDL_Surface* gfxSetVideoMode()
 {
-    // The back buffer of a 320x240 window is the window itself and must not be freed.
-    if (fscreen && screen && screen != fscreen)
-        SDL_FreeSurface(screen);
-    screen = nullptr;
-    fscreen = nullptr;
+    gfxFreeVideo();
     static bool quitRegistered = false;
     if (!quitRegistered) {
         atexit(SDL_Quit);
@@ -144,15 +184,27 @@ SDL_Surface* gfxSetVideoMode()
         videoZoom = 1;
         videoWidth = SCREEN_W;
         videoHeight = SCREEN_H;
-        return SDL_SetVideoMode(SCREEN_W, SCREEN_H, bpp, flags);
+        return openWindow(SCREEN_W, SCREEN_H, flags);
     }
-    fscreen = SDL_SetVideoMode(videoWidth, videoHeight, bpp, flags);
+    fscreen = openWindow(videoWidth, videoHeight, flags);
     if (!fscreen)
         error("Unable to set video mode", SDL_GetError());
     SDL_Surface* back = createBackBuffer(fscreen);
     if (!back)
         error("Unable to set video mode", SDL_GetError());
     return back;
+}
+
+void gfxFreeVideo()
+{
+    // The back buffer of an unscaled window is the window itself, unless frames are widened.
+    if (screen && (fscreen || window))
+        SDL_FreeSurface(screen);
+    if (fscreen && window)
+        SDL_FreeSurface(fscreen);
+    screen = nullptr;
+    fscreen = nullptr;
+    window = nullptr;
 }
 
 int desktopZoom(int w, int h)
@@ -329,13 +381,11 @@ void darken()
 void flipScreen()
 {
     if (!fscreen) {
-        SDL_Flip(screen);
+        show(screen, {0, 0, SCREEN_W, SCREEN_H});
         return;
     }
-    if (borderClears > 0) {
+    if (borderClears > 0)
         SDL_FillRect(fscreen, nullptr, SDL_MapRGB(fscreen->format, 0, 0, 0));
-        borderClears--;
-    }
     if (videoZoom == 1) {
         // A desktop too small for 2x: the picture as it is, centred.
         SDL_Rect at = {Sint16(videoLeft), Sint16(videoTop), 0, 0};
@@ -345,5 +395,8 @@ void flipScreen()
         int method = ScalingMethod >= 1 && ScalingMethod <= 4 ? ScalingMethod : 1;
         zoomScalers[videoZoom - 2].scale[method - 1]();
     }
-    SDL_Flip(fscreen);
+    show(fscreen, {Sint16(videoLeft), Sint16(videoTop), Uint16(videoZoom * SCREEN_W),
+                   Uint16(videoZoom * SCREEN_H)});
+    if (borderClears > 0)
+        borderClears--;
 }

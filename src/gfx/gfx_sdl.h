@@ -16,6 +16,9 @@ constexpr int MAX_ZOOM = 4;  // the largest enlargement there is a scaler for
 
 extern SDL_Surface* screen;    // the 320x240 back buffer every screen draws into
 extern SDL_Surface* fscreen;   // the display when frames are scaled, else null
+// The depth the display shows; 0 asks SDL when the mode is set. Tests set 32 to see frames
+// widened as on a desktop whose display has no 16-bit modes.
+extern int displayDepth;
 extern int videoWidth, videoHeight;   // size of the window surface
 // How the picture lies on the window surface: enlarged videoZoom times, its top left
 // corner at (videoLeft, videoTop); only a desktop-sized full screen has a border.
@@ -29,6 +32,8 @@ extern SDL_Surface* black;    // half-transparent black overlay used by darken
 // Opens the window from fs, ScalingMethod, zoomFactor and bpp; returns the back buffer, or
 // null when a 320x240 window cannot be opened. A failed scaled mode is fatal at once.
 SDL_Surface* gfxSetVideoMode();
+// Frees the back buffer and the display surfaces that are the game's own (not SDL's window).
+void gfxFreeVideo();
 // The largest whole zoom (1 to MAX_ZOOM) at which 320x240 fits a w x h desktop.
 int desktopZoom(int w, int h);
 // A window position to the 320x240 screen, through the zoom and the border; a position on

@@ -141,6 +141,61 @@ TEST_F(Video, DesktopFrameIsCentredOnBlack)
     fs = 0;
 }
 
+// A display that shows only 32-bit pixels: the game still draws and scales at its own
+// depth, and each frame reaches the window widened, the border of a desktop included.
+TEST_F(Video, FramesAreWidenedForA32BitDisplay)
+{
+    struct Case { const char* what; int fs, scaling, depth, desktopW, desktopH; int x, y, zoom; };
+    const Case cases[] = {
+        {"320x240 window, 16 bits",  0,            0, 16, 0,    0,    0,   0,  1},
+        {"320x240 window, 24 bits",  0,            0, 24, 0,    0,    0,   0,  1},
+        {"-s2x window",              0,            2, 16, 0,    0,    0,   0,  2},
+        {"-fd on 1920x1080",         FULL_DESKTOP, 0, 16, 1920, 1080, 320, 60, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDummyDrivers();
+        SDL_Init(SDL_INIT_VIDEO);
+        if (c.desktopW) {
+            ASSERT_NE(SDL_SetVideoMode(c.desktopW, c.desktopH, 16, 0), nullptr);
+        }
+        fs = c.fs;
+        ScalingMethod = c.scaling;
+        bpp = c.depth;
+        displayDepth = 32;
+        screen = gfxSetVideoMode();
+        displayDepth = 0;
+        ASSERT_NE(screen, nullptr);
+        SDL_Surface* window = SDL_GetVideoSurface();
+        EXPECT_EQ(screen->format->BitsPerPixel, c.depth);
+        ASSERT_EQ(window->format->BitsPerPixel, 32);
+        EXPECT_NE(window, screen);
+        EXPECT_NE(window, fscreen);
+        gfxInitColors();
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 255, 0));
+        SDL_FillRect(screen, nullptr, WHITE);
+        fillRect(screen, 0, 0, 1, 1, RED);
+        fillRect(screen, 319, 239, 1, 1, BLUE);
+        flipScreen();
+        const Uint8 top = c.depth == 16 ? 248 : 255;   // 5-bit channels keep their top bits
+        const Uint32 red = SDL_MapRGB(window->format, top, 0, 0);
+        const Uint32 blue = SDL_MapRGB(window->format, 0, 0, top);
+        const Uint32 white = SDL_MapRGB(window->format, top, c.depth == 16 ? 252 : 255, top);
+        const int right = c.x + 320 * c.zoom - 1, bottom = c.y + 240 * c.zoom - 1;
+        EXPECT_EQ(surfacePixel(window, c.x, c.y), red);
+        EXPECT_EQ(surfacePixel(window, right, bottom), blue);
+        EXPECT_EQ(surfacePixel(window, c.x + 160 * c.zoom, c.y + 120 * c.zoom), white);
+        if (c.x > 0) {
+            EXPECT_EQ(surfacePixel(window, 0, 0), SDL_MapRGB(window->format, 0, 0, 0)) << "border";
+            EXPECT_EQ(surfacePixel(window, 1919, 1079), SDL_MapRGB(window->format, 0, 0, 0)) << "border";
+        }
+        closeHeadlessVideo();
+    }
+    fs = 0;
+    ScalingMethod = 0;
+    bpp = 16;
+}
+
 TEST_F(Video, ColoursKeepTheirChannels)
 {
     openHeadlessVideo(24);

@@ -55,11 +55,8 @@ void openHeadlessVideo(int depth, int scaling)
 void closeHeadlessVideo()
 {
     gfxFreeBlackScreen();
-    if (fscreen && screen)
-        SDL_FreeSurface(screen);   // the scaled display's back buffer is ours
+    gfxFreeVideo();
     SDL_Quit();
-    screen = nullptr;
-    fscreen = nullptr;
 }
 
 SDL_Event keyDown(SDLKey sym, SDLMod mod) { return keyEvent(SDL_KEYDOWN, sym, mod); }
