@@ -17,6 +17,15 @@ SDL_Surface* surface(int depth)
     return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
 }
 
+// SDL video up, on a desktop of w x h when w is not 0: the dummy driver tells the size
+// of its last mode as the desktop's, as a real display tells its own.
+bool startVideoOnDesktop(int w, int h)
+{
+    useDummyDrivers();
+    SDL_Init(SDL_INIT_VIDEO);
+    return w == 0 || SDL_SetVideoMode(w, h, 16, 0) != nullptr;
+}
+
 class Video : public ::testing::Test {
 protected:
     void TearDown() override { closeHeadlessVideo(); }
@@ -69,11 +78,7 @@ TEST_F(Video, ZoomsAndDesktopFullScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        useDummyDrivers();
-        SDL_Init(SDL_INIT_VIDEO);
-        if (c.desktopW) {
-            ASSERT_NE(SDL_SetVideoMode(c.desktopW, c.desktopH, 16, 0), nullptr);
-        }
+        ASSERT_TRUE(startVideoOnDesktop(c.desktopW, c.desktopH));
         fs = c.fs;
         ScalingMethod = c.scaling;
         zoomFactor = c.zoom;
@@ -111,9 +116,7 @@ TEST_F(Video, DesktopZoomIsTheLargestWholeOneThatFits)
 // of whatever the display held.
 TEST_F(Video, DesktopFrameIsCentredOnBlack)
 {
-    useDummyDrivers();
-    SDL_Init(SDL_INIT_VIDEO);
-    ASSERT_NE(SDL_SetVideoMode(1920, 1080, 16, 0), nullptr);
+    ASSERT_TRUE(startVideoOnDesktop(1920, 1080));
     fs = FULL_DESKTOP;
     ScalingMethod = 0;
     zoomFactor = 0;
@@ -154,11 +157,7 @@ TEST_F(Video, FramesAreWidenedForA32BitDisplay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        useDummyDrivers();
-        SDL_Init(SDL_INIT_VIDEO);
-        if (c.desktopW) {
-            ASSERT_NE(SDL_SetVideoMode(c.desktopW, c.desktopH, 16, 0), nullptr);
-        }
+        ASSERT_TRUE(startVideoOnDesktop(c.desktopW, c.desktopH));
         fs = c.fs;
         ScalingMethod = c.scaling;
         bpp = c.depth;
