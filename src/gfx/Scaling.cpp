@@ -2,6 +2,7 @@
 
 #include "gfx/gfx_sdl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,18 @@
 #else
 #define SCALER_PORTABLE_NAME "plain"
 #endif
+// Whether the build's own 16-byte vectors shuffle bytes freely: all but x86-64's SSE2.
+#if defined(__x86_64__) && !defined(__SSSE3__)
+#define PORTABLE_BYTE_SHUFFLES false
+#else
+#define PORTABLE_BYTE_SHUFFLES true
+#endif
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
 
 // The helpers taking or returning 32-byte vectors are always inlined into the AVX2 loops,
 // so GCC's note that their calling convention differs without AVX never applies.
@@ -54,6 +67,7 @@ template <int VB>
 struct Vec {
     typedef uint8_t u8 __attribute__((vector_size(VB)));
     typedef uint16_t u16 __attribute__((vector_size(VB)));
+    typedef int16_t s16 __attribute__((vector_size(VB)));
     typedef uint32_t u32 __attribute__((vector_size(VB)));
 };
 
@@ -69,6 +83,16 @@ template <typename V>
 SCALER_INLINE void store(uint8_t* p, const V& v)
 {
     memcpy(p, &v, sizeof v);
+}
+
+// A store of a vector as a vector. A memcpy from a vector that GCC keeps in memory (one
+// of an array stored to more than one row) can become a copy through general registers,
+// eight bytes at a time.
+template <typename V>
+SCALER_INLINE void storeVector(uint8_t* p, const V& v)
+{
+    typedef V Unaligned __attribute__((aligned(1), may_alias));
+    *reinterpret_cast<Unaligned*>(p) = v;
 }
 
 // The 16-byte lane L of a vector.
@@ -599,10 +623,56 @@ SCALER_INLINE void spreadAll(const V& v, V* out, std::integer_sequence<int, Q...
     ((out[Q] = __builtin_shuffle(v, SPREAD<V, N, Q>)), ...);
 }
 
-template <int N, typename V>
+// The SSE2 that every x86-64 has shuffles only 32-bit lanes freely, and 16-bit ones within
+// each 8-byte half (pshuflw, pshufhw) or by unpacking two vectors; GCC works any other
+// shuffle of 16-bit lanes out one lane at a time. There the 3x and 4x shuffles of 16-bit
+// pixels are built from those. Each half of output vector Q of a spread by 3 takes its
+// four pixels from two neighbouring pairs of the source, put there by one 32-bit shuffle.
+constexpr int firstPair3(int q, int half)
+{
+    return (8 * q + 4 * half) / 3 / 2;
+}
+template <int Q>
+constexpr u32v<16> PAIRS3 = makeVector<u32v<16>>([](int e) {
+    int first = firstPair3(Q, e / 2);
+    return e % 2 ? std::min(first + 1, 3) : first;
+});
+template <int Q>
+constexpr u16v<16> WITHIN_HALVES3 = makeVector<u16v<16>>([](int e) {
+    int half = e / 4;
+    return 4 * half + (8 * Q + e) / 3 - 2 * firstPair3(Q, half);
+});
+constexpr u32v<16> DOUBLE_LOW32_16 = INTERLEAVED<16, u32v<16>, false, false>;
+constexpr u32v<16> DOUBLE_HIGH32_16 = INTERLEAVED<16, u32v<16>, true, false>;
+
+template <int N>
+SCALER_INLINE void spreadWords(const u16v<16>& v, u16v<16>* out)
+{
+    using V = u16v<16>;
+    using P = u32v<16>;
+    if constexpr (N == 3) {
+        out[0] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<0>)), WITHIN_HALVES3<0>);
+        out[1] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<1>)), WITHIN_HALVES3<1>);
+        out[2] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<2>)), WITHIN_HALVES3<2>);
+    } else {
+        static_assert(N == 4);
+        // Each pixel twice, then each pair twice.
+        P lo = P(__builtin_shuffle(v, DOUBLE_LOW16<16>)), hi = P(__builtin_shuffle(v, DOUBLE_HIGH16<16>));
+        out[0] = V(__builtin_shuffle(lo, DOUBLE_LOW32_16));
+        out[1] = V(__builtin_shuffle(lo, DOUBLE_HIGH32_16));
+        out[2] = V(__builtin_shuffle(hi, DOUBLE_LOW32_16));
+        out[3] = V(__builtin_shuffle(hi, DOUBLE_HIGH32_16));
+    }
+}
+
+// BYTE_SHUFFLES: the path shuffles bytes freely (SSSE3 and AVX2 on x86, NEON on ARM).
+template <int N, bool BYTE_SHUFFLES, typename V>
 SCALER_INLINE void spread(const V& v, V* out)
 {
-    spreadAll<N>(v, out, std::make_integer_sequence<int, N>{});
+    if constexpr (!BYTE_SHUFFLES && std::is_same_v<V, u16v<16>>)
+        spreadWords<N>(v, out);
+    else
+        spreadAll<N>(v, out, std::make_integer_sequence<int, N>{});
 }
 
 template <typename V, int... Q>
@@ -612,10 +682,42 @@ SCALER_INLINE void interleave3All(const V& a, const V& b, const V& c, V* out,
     ((out[Q] = __builtin_shuffle(__builtin_shuffle(a, b, MIX3_AB<V, Q>), c, MIX3_C<V, Q>)), ...);
 }
 
-template <typename V>
+// Without byte shuffles the interleave goes through 32-bit pairs: a0 b0 c0 a1 b1 c1 a2 b2
+// is the pairs (a0 b0) (c0 a1) (b1 c1) (a2 b2), and every pair of the three output vectors
+// is in the unpacked pairs of a and b, of b and c, or of c and a one pixel on. Each output
+// vector takes its four pairs with 32-bit shuffles drawing each half from one vector
+// (shufps, punpckldq).
+SCALER_INLINE void interleave3Words(const u16v<16>& a, const u16v<16>& b, const u16v<16>& c,
+                                    u16v<16>* out)
+{
+    using V = u16v<16>;
+    using P = u32v<16>;
+    V aNext = __builtin_shuffle(a, V{}, V{1, 2, 3, 4, 5, 6, 7, 8});
+    P abLow = P(__builtin_shuffle(a, b, LOW16<16>)), abHigh = P(__builtin_shuffle(a, b, HIGH16<16>));
+    P bcLow = P(__builtin_shuffle(b, c, LOW16<16>)), bcHigh = P(__builtin_shuffle(b, c, HIGH16<16>));
+    P caLow = P(__builtin_shuffle(c, aNext, LOW16<16>));
+    P caHigh = P(__builtin_shuffle(c, aNext, HIGH16<16>));
+    // (a0 b0) (c0 a1) (b1 c1) (a2 b2)
+    P firstPairs = __builtin_shuffle(abLow, caLow, P{0, 4, 1, 5});
+    P lastPairs = __builtin_shuffle(bcLow, abLow, P{1, 1, 6, 6});
+    out[0] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 1, 4, 6}));
+    // (c2 a3) (b3 c3) (a4 b4) (c4 a5)
+    firstPairs = __builtin_shuffle(caLow, bcLow, P{2, 2, 7, 7});
+    lastPairs = __builtin_shuffle(abHigh, caHigh, P{0, 4, 1, 5});
+    out[1] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 2, 4, 5}));
+    // (b5 c5) (a6 b6) (c6 a7) (b7 c7)
+    firstPairs = __builtin_shuffle(bcHigh, abHigh, P{1, 1, 6, 6});
+    lastPairs = __builtin_shuffle(caHigh, bcHigh, P{2, 2, 7, 7});
+    out[2] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 2, 4, 6}));
+}
+
+template <bool BYTE_SHUFFLES, typename V>
 SCALER_INLINE void interleave3(const V& a, const V& b, const V& c, V* out)
 {
-    interleave3All(a, b, c, out, std::make_integer_sequence<int, 3>{});
+    if constexpr (!BYTE_SHUFFLES && std::is_same_v<V, u16v<16>>)
+        interleave3Words(a, b, c, out);
+    else
+        interleave3All(a, b, c, out, std::make_integer_sequence<int, 3>{});
 }
 
 // Lane L of out[Q] is output bytes (L * N + Q) * 16 of the chunk's row at 16 bits, or
@@ -625,7 +727,7 @@ SCALER_INLINE void storeLane(uint8_t* d, const V& v)
 {
     u8x16 bytes = lane<L>(v);
     if constexpr (sizeof(T) == 2) {
-        store(d + (L * N + Q) * 16, bytes);
+        storeVector(d + (L * N + Q) * 16, bytes);
     } else {
         constexpr bool last = L == int(sizeof(V)) / 16 - 1 && Q == N - 1;
         store12<EXACT && last>(d + (L * N + Q) * 12, __builtin_shuffle(bytes, PACK24<16>));
@@ -667,26 +769,26 @@ SCALER_INLINE V dim(const V& p, const V& mask)
 }
 
 // Plain enlargement by N, with the last DARK of every N output rows dimmed (scan lines).
-template <int VB, typename T, int N, int DARK, bool EXACT>
+template <int VB, bool BYTE_SHUFFLES, typename T, int N, int DARK, bool EXACT>
 SCALER_INLINE void spreadChunk(const Surfaces& s, const T* row, int x, uint8_t* dst,
                                const LaneVec<VB, T>& mask)
 {
     using V = LaneVec<VB, T>;
     V p = load<V>(reinterpret_cast<const uint8_t*>(row + 1 + x));
     V bright[N];
-    spread<N>(p, bright);
+    spread<N, BYTE_SHUFFLES>(p, bright);
     uint8_t* d = dst + x * N * OUT_BYTES<T>;
     for (int j = 0; j < N - DARK; j++)
         storeChunk<N, EXACT, T>(d + j * s.dp, bright, N * s.dp);
     if constexpr (DARK > 0) {
         V dark[N];
-        spread<N>(dim<T>(p, mask), dark);
+        spread<N, BYTE_SHUFFLES>(dim<T>(p, mask), dark);
         for (int j = N - DARK; j < N; j++)
             storeChunk<N, EXACT, T>(d + j * s.dp, dark, N * s.dp);
     }
 }
 
-template <int VB, typename T, int N, int DARK>
+template <int VB, bool BYTE_SHUFFLES, typename T, int N, int DARK>
 SCALER_INLINE void spreadFrame(const Surfaces& s)
 {
     using V = LaneVec<VB, T>;
@@ -698,8 +800,8 @@ SCALER_INLINE void spreadFrame(const Surfaces& s)
         laneRow<T>(s.src + y * s.sp, row);
         int x = 0;
         for (; x < SRC_W - C; x += C)
-            spreadChunk<VB, T, N, DARK, false>(s, row, x, dst, mask);
-        spreadChunk<VB, T, N, DARK, true>(s, row, x, dst, mask);
+            spreadChunk<VB, BYTE_SHUFFLES, T, N, DARK, false>(s, row, x, dst, mask);
+        spreadChunk<VB, BYTE_SHUFFLES, T, N, DARK, true>(s, row, x, dst, mask);
     }
 }
 
@@ -753,7 +855,7 @@ SCALER_INLINE void scale3xRule(const V& A, const V& B, const V& C, const V& D, c
     e[8] = hf ? F : E;
 }
 
-template <int VB, typename T, bool EXACT>
+template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
 SCALER_INLINE void scale3xChunk(const Surfaces& s, const T* above, const T* cur, const T* below,
                                 int x, uint8_t* dst)
 {
@@ -764,12 +866,12 @@ SCALER_INLINE void scale3xChunk(const Surfaces& s, const T* above, const T* cur,
                 at<V>(below, x + 2), e);
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
     for (int j = 0; j < 3; j++) {
-        interleave3(e[3 * j], e[3 * j + 1], e[3 * j + 2], out);
+        interleave3<BYTE_SHUFFLES>(e[3 * j], e[3 * j + 1], e[3 * j + 2], out);
         storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
     }
 }
 
-template <int VB, typename T>
+template <int VB, bool BYTE_SHUFFLES, typename T>
 SCALER_INLINE void scale3xFrame(const Surfaces& s)
 {
     constexpr int C = VB / int(sizeof(T));
@@ -780,8 +882,8 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
         rows.advance(y, above, cur, below);
         int x = 0;
         for (; x < SRC_W - C; x += C)
-            scale3xChunk<VB, T, false>(s, above, cur, below, x, dst);
-        scale3xChunk<VB, T, true>(s, above, cur, below, x, dst);
+            scale3xChunk<VB, BYTE_SHUFFLES, T, false>(s, above, cur, below, x, dst);
+        scale3xChunk<VB, BYTE_SHUFFLES, T, true>(s, above, cur, below, x, dst);
     }
 }
 
@@ -791,10 +893,12 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
 // itself, so the last column and row repeat their pixels, as at 2x. Each colour component
 // is blended on its own in 16-bit lanes: at 16 bits the three components of the format, at
 // 3 bytes per pixel bytes 0 and 2 of each lane in one vector, bytes 1 and 3 in another.
-// (a * (64 - w) + b * w) / 64 rounded down is a + (b - a) * w / 64 rounded down, one
-// multiply and an arithmetic shift. The blends across of a source row serve two source
-// rows, as the row below of one and the row above of the next: each is made once and kept
-// until then.
+// (a * (64 - w) + b * w) / 64 rounded down is a + (b - a) * w / 64 rounded down, and for
+// integers a + floor(43 (b - a) / 64) is b + floor(21 (a - b) / 64): both weights are the
+// 21 blend, the 43 one with its pixels swapped. floor(21 d / 64) is the high half of
+// d * 21504 (21 * 1024), one multiply-high of 16-bit lanes. The blends across of a source
+// row serve two source rows, as the row below of one and the row above of the next: each
+// is made once and kept until then.
 constexpr int BLEND3[3] = {0, 21, 43};
 
 template <typename T, typename V>
@@ -842,21 +946,50 @@ SCALER_INLINE V join(const Components<T, V>& v, const Fields& f)
     }
 }
 
-// Components are at most 8 bits, so (b - a) * w fits a signed 16-bit lane.
+// floor(21 d / 64) in each lane. Components are at most 8 bits, so d * 21504 fits 32 bits.
+template <int VB>
+SCALER_INLINE typename Vec<VB>::s16 twentyOneSixtyFourths(const typename Vec<VB>::s16& d)
+{
+    using S = typename Vec<VB>::s16;
+#if defined(__x86_64__)
+    // The builtins, not the intrinsics: these helpers have no target of their own, and
+    // only reach the compiler inside the path's function.
+    if constexpr (VB == 32)
+        return __builtin_ia32_pmulhw256(d, S{} + 21504);
+    else
+        return __builtin_ia32_pmulhw128(d, S{} + 21504);
+#elif defined(__ARM_NEON)
+    // The doubling multiply-high: (2 * d * 10752) >> 16.
+    return S(vqdmulhq_s16(int16x8_t(d), vdupq_n_s16(10752)));
+#else
+    return (d * int16_t(21)) >> 6;
+#endif
+}
+
+// a + floor(21 (b - a) / 64) in each component.
+template <typename T, typename V>
+SCALER_INLINE Components<T, V> blend21(const Components<T, V>& a, const Components<T, V>& b)
+{
+    constexpr int VB = sizeof(V);
+    using P = typename Components<T, V>::P;
+    using S = typename Vec<VB>::s16;
+    Components<T, V> out;
+#pragma GCC unroll 3
+    for (int k = 0; k < Components<T, V>::COUNT; k++)
+        out.c[k] = P(S(a.c[k]) + twentyOneSixtyFourths<VB>(S(b.c[k]) - S(a.c[k])));
+    return out;
+}
+
 template <int WEIGHT, typename T, typename V>
 SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b)
 {
-    if constexpr (WEIGHT == 0) {
+    static_assert(WEIGHT == 0 || WEIGHT == 21 || WEIGHT == 64 - 21);
+    if constexpr (WEIGHT == 0)
         return a;
-    } else {
-        using P = typename Components<T, V>::P;
-        typedef int16_t S __attribute__((vector_size(sizeof(V))));
-        Components<T, V> out;
-#pragma GCC unroll 3
-        for (int k = 0; k < Components<T, V>::COUNT; k++)
-            out.c[k] = P(S(a.c[k]) + ((S(b.c[k]) - S(a.c[k])) * int16_t(WEIGHT) >> 6));
-        return out;
-    }
+    else if constexpr (WEIGHT == 21)
+        return blend21(a, b);
+    else
+        return blend21(b, a);
 }
 
 // The three blends across of one chunk of a source row.
@@ -871,7 +1004,7 @@ SCALER_INLINE void across3(const T* row, int x, const Fields& f, Components<T, V
 
 // Output row J of a chunk: the three blends across of the row above and the row below,
 // blended down by row J's weight, joined and interleaved.
-template <int J, bool EXACT, typename T, typename V>
+template <int J, bool BYTE_SHUFFLES, bool EXACT, typename T, typename V>
 SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* top,
                                 const Components<T, V>* low, const Fields& f)
 {
@@ -879,13 +1012,13 @@ SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* t
     e[0] = join<T, V>(blend<BLEND3[J]>(top[0], low[0]), f);
     e[1] = join<T, V>(blend<BLEND3[J]>(top[1], low[1]), f);
     e[2] = join<T, V>(blend<BLEND3[J]>(top[2], low[2]), f);
-    interleave3(e[0], e[1], e[2], out);
+    interleave3<BYTE_SHUFFLES>(e[0], e[1], e[2], out);
     storeChunk<3, EXACT, T>(d, out, ahead);
 }
 
 // top holds the blends across of the chunk's source row; those of the row below are made
 // into low from below, unless low is top (the last row).
-template <int VB, typename T, bool EXACT>
+template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
 SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* below, int x, uint8_t* dst,
                                   const Fields& f, const Components<T, LaneVec<VB, T>>* top,
                                   Components<T, LaneVec<VB, T>>* low)
@@ -893,12 +1026,12 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* below, int x, uint
     if (low != top)
         across3<LaneVec<VB, T>>(below, x, f, low);
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
-    bilinear3Row<0, EXACT>(d, 3 * s.dp, top, low, f);
-    bilinear3Row<1, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
-    bilinear3Row<2, EXACT>(d + 2 * s.dp, 3 * s.dp, top, low, f);
+    bilinear3Row<0, BYTE_SHUFFLES, EXACT>(d, 3 * s.dp, top, low, f);
+    bilinear3Row<1, BYTE_SHUFFLES, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
+    bilinear3Row<2, BYTE_SHUFFLES, EXACT>(d + 2 * s.dp, 3 * s.dp, top, low, f);
 }
 
-template <int VB, typename T>
+template <int VB, bool BYTE_SHUFFLES, typename T>
 SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
 {
     using V = LaneVec<VB, T>;
@@ -917,8 +1050,8 @@ SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
         Parts(*low)[3] = y < SRC_H - 1 ? across[(y + 1) % 2] : top;
         int x = 0;
         for (; x < SRC_W - C; x += C)
-            bilinear3Chunk<VB, T, false>(s, below, x, dst, f, top[x / C], low[x / C]);
-        bilinear3Chunk<VB, T, true>(s, below, x, dst, f, top[x / C], low[x / C]);
+            bilinear3Chunk<VB, BYTE_SHUFFLES, T, false>(s, below, x, dst, f, top[x / C], low[x / C]);
+        bilinear3Chunk<VB, BYTE_SHUFFLES, T, true>(s, below, x, dst, f, top[x / C], low[x / C]);
     }
 }
 
@@ -934,17 +1067,17 @@ bool operator==(const Fields& a, const Fields& b)
     return true;
 }
 
-template <int VB, typename T>
+template <int VB, bool BYTE_SHUFFLES, typename T>
 SCALER_INLINE void bilinear3Frame(const Surfaces& s)
 {
     const Fields f = fieldsOf(screen->format);
     if constexpr (sizeof(T) == 2) {
         if (f == RGB565_FIELDS) {
-            bilinear3Rows<VB, T>(s, RGB565_FIELDS);
+            bilinear3Rows<VB, BYTE_SHUFFLES, T>(s, RGB565_FIELDS);
             return;
         }
     }
-    bilinear3Rows<VB, T>(s, f);
+    bilinear3Rows<VB, BYTE_SHUFFLES, T>(s, f);
 }
 
 // Scale4X and Bilinear4: the 2x rule from the source into middle, then again from middle
@@ -975,7 +1108,7 @@ enum Kind {
     ZOOM4, SCALE4X, SCANLINE4, BILINEAR4,
 };
 
-template <int VB>
+template <int VB, bool BYTE_SHUFFLES>
 SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
 {
     using u16 = uint16_t;
@@ -995,25 +1128,25 @@ SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
         sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s) : bilinearFrame24<VB, SRC_W, SRC_H>(s);
         break;
     case ZOOM3:
-        sixteen ? spreadFrame<VB, u16, 3, 0>(s) : spreadFrame<VB, u32, 3, 0>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 0>(s);
         break;
     case SCALE3X:
-        sixteen ? scale3xFrame<VB, u16>(s) : scale3xFrame<VB, u32>(s);
+        sixteen ? scale3xFrame<VB, BYTE_SHUFFLES, u16>(s) : scale3xFrame<VB, BYTE_SHUFFLES, u32>(s);
         break;
     case SCANLINE3:
-        sixteen ? spreadFrame<VB, u16, 3, 1>(s) : spreadFrame<VB, u32, 3, 1>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 1>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 1>(s);
         break;
     case BILINEAR3:
-        sixteen ? bilinear3Frame<VB, u16>(s) : bilinear3Frame<VB, u32>(s);
+        sixteen ? bilinear3Frame<VB, BYTE_SHUFFLES, u16>(s) : bilinear3Frame<VB, BYTE_SHUFFLES, u32>(s);
         break;
     case ZOOM4:
-        sixteen ? spreadFrame<VB, u16, 4, 0>(s) : spreadFrame<VB, u32, 4, 0>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 0>(s);
         break;
     case SCALE4X:
         twoPasses<VB>(false, s);
         break;
     case SCANLINE4:
-        sixteen ? spreadFrame<VB, u16, 4, 2>(s) : spreadFrame<VB, u32, 4, 2>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 2>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 2>(s);
         break;
     case BILINEAR4:
         twoPasses<VB>(true, s);
@@ -1024,12 +1157,12 @@ SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
 #if SCALER_X86
 __attribute__((target("avx2"))) void scaleWide(Kind kind, const Surfaces& s)
 {
-    scaleFrame<32>(kind, s);
+    scaleFrame<32, true>(kind, s);
 }
 
 __attribute__((target("sse4.1"))) void scaleShuffled(Kind kind, const Surfaces& s)
 {
-    scaleFrame<16>(kind, s);
+    scaleFrame<16, true>(kind, s);
 }
 
 bool hasAvx2()
@@ -1046,7 +1179,7 @@ bool hasSse41()
 // The build's own 16-byte vectors: SSE2 on x86-64, NEON on ARM, plain integers elsewhere.
 void scalePortable(Kind kind, const Surfaces& s)
 {
-    scaleFrame<16>(kind, s);
+    scaleFrame<16, PORTABLE_BYTE_SHUFFLES>(kind, s);
 }
 
 bool always()
