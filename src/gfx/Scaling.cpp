@@ -69,6 +69,7 @@ struct Vec {
     typedef uint16_t u16 __attribute__((vector_size(VB)));
     typedef int16_t s16 __attribute__((vector_size(VB)));
     typedef uint32_t u32 __attribute__((vector_size(VB)));
+    typedef uint64_t u64 __attribute__((vector_size(VB)));
 };
 
 template <typename V>
@@ -604,17 +605,28 @@ constexpr int sourceElement(int n, int q, int e)
 
 template <typename V, int N, int Q>
 constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e); });
-// Three vectors interleaved: first the elements of the first two, then those of the third.
-// The places the third fills take any element of a from the same 16-byte lane, so that no
-// shuffle crosses lanes.
-template <typename V, int Q>
-constexpr V MIX3_AB = makeVector<V>([](int e) {
-    int from = outputPlace<V>(Q, e) % 3, k = sourceElement<V>(3, Q, e);
-    return from == 1 ? k + ELEMENTS<V> : k;
+// Three vectors a, b, c interleaved: output vector Q of a lane takes at element e the
+// output place p = Q * PER_LANE + e, which is element p / 3 of a, b or c as p % 3 is 0, 1
+// or 2. PER_LANE is not a multiple of 3, so the places that each source fills in the
+// three output vectors fall at different elements: one shuffle of each source puts all of
+// its elements where they go (PLACED3), and each output vector is then two blends of the
+// three. Shuffles stay inside 16-byte lanes.
+template <typename V>
+constexpr int placeOf(int q, int e)
+{
+    return q * PER_LANE<V> + e % PER_LANE<V>;
+}
+template <typename V, int FROM>
+constexpr V PLACED3 = makeVector<V>([](int e) {
+    int q = 0;
+    while (placeOf<V>(q, e) % 3 != FROM)
+        q++;
+    return e / PER_LANE<V> * PER_LANE<V> + placeOf<V>(q, e) / 3;
 });
-template <typename V, int Q>
-constexpr V MIX3_C = makeVector<V>([](int e) {
-    return outputPlace<V>(Q, e) % 3 == 2 ? sourceElement<V>(3, Q, e) + ELEMENTS<V> : e;
+// Element e from the second vector where output place Q, e comes from source FROM.
+template <typename V, int Q, int FROM>
+constexpr V PICK3 = makeVector<V>([](int e) {
+    return placeOf<V>(Q, e) % 3 == FROM ? e + ELEMENTS<V> : e;
 });
 
 template <int N, typename V, int... Q>
@@ -679,7 +691,9 @@ template <typename V, int... Q>
 SCALER_INLINE void interleave3All(const V& a, const V& b, const V& c, V* out,
                                   std::integer_sequence<int, Q...>)
 {
-    ((out[Q] = __builtin_shuffle(__builtin_shuffle(a, b, MIX3_AB<V, Q>), c, MIX3_C<V, Q>)), ...);
+    V A = __builtin_shuffle(a, PLACED3<V, 0>), B = __builtin_shuffle(b, PLACED3<V, 1>);
+    V C = __builtin_shuffle(c, PLACED3<V, 2>);
+    ((out[Q] = __builtin_shuffle(__builtin_shuffle(A, B, PICK3<V, Q, 1>), C, PICK3<V, Q, 2>)), ...);
 }
 
 // Without byte shuffles the interleave goes through 32-bit pairs: a0 b0 c0 a1 b1 c1 a2 b2
@@ -927,8 +941,11 @@ SCALER_INLINE Components<T, V> split(const V& p, const Fields& f)
     using P = typename Components<T, V>::P;
     if constexpr (sizeof(T) == 2) {
 #pragma GCC unroll 3
-        for (int k = 0; k < 3; k++)
-            out.c[k] = P((p >> f.shift[k]) & f.max[k]);
+        for (int k = 0; k < 3; k++) {
+            // The component in the top bits needs no mask, which GCC does not see in vectors.
+            bool topBits = (uint32_t(f.max[k]) + 1) << f.shift[k] == 0x10000;
+            out.c[k] = topBits ? P(p >> f.shift[k]) : P((p >> f.shift[k]) & f.max[k]);
+        }
     } else {
         out.c[0] = P(p & 0x00FF00FF);
         out.c[1] = P((p >> 8) & 0x00FF00FF);
@@ -1002,33 +1019,82 @@ SCALER_INLINE void across3(const T* row, int x, const Fields& f, Components<T, V
     h[2] = blend<BLEND3[2]>(P, R);
 }
 
-// Output row J of a chunk: the three blends across of the row above and the row below,
-// blended down by row J's weight, joined and interleaved.
-template <int J, bool BYTE_SHUFFLES, bool EXACT, typename T, typename V>
-SCALER_INLINE void bilinear3Row(uint8_t* d, int ahead, const Components<T, V>* top,
-                                const Components<T, V>* low, const Fields& f)
+// A source pixel as join makes it from its components: at 16 bits without the bits that
+// belong to no component (the top bit of 5-5-5).
+template <typename T, typename V>
+SCALER_INLINE V componentBits(const V& p, const Fields& f)
 {
-    V e[3], out[3];
+    if constexpr (sizeof(T) == 2) {
+        return p & uint16_t((f.max[0] << f.shift[0]) | (f.max[1] << f.shift[1]) |
+                            (f.max[2] << f.shift[2]));
+    } else {
+        return p;
+    }
+}
+
+// Output row J > 0 of a chunk: the three blends across of the row above and the row
+// below, blended down by row J's weight, joined and interleaved.
+template <int J, bool BYTE_SHUFFLES, typename T, typename V>
+SCALER_INLINE void bilinear3Down(const Components<T, V>* top, const Components<T, V>* low,
+                                 const Fields& f, V* out)
+{
+    V e[3];
     e[0] = join<T, V>(blend<BLEND3[J]>(top[0], low[0]), f);
     e[1] = join<T, V>(blend<BLEND3[J]>(top[1], low[1]), f);
     e[2] = join<T, V>(blend<BLEND3[J]>(top[2], low[2]), f);
     interleave3<BYTE_SHUFFLES>(e[0], e[1], e[2], out);
-    storeChunk<3, EXACT, T>(d, out, ahead);
 }
 
-// top holds the blends across of the chunk's source row; those of the row below are made
-// into low from below, unless low is top (the last row).
-template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
-SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* below, int x, uint8_t* dst,
-                                  const Fields& f, const Components<T, LaneVec<VB, T>>* top,
-                                  Components<T, LaneVec<VB, T>>* low)
+// Whether every lane of a comparison's result is true (all ones).
+template <typename M>
+SCALER_INLINE bool allTrue(const M& m)
 {
-    if (low != top)
-        across3<LaneVec<VB, T>>(below, x, f, low);
+    using Q = typename Vec<sizeof(M)>::u64;
+    Q q = Q(m);
+    uint64_t all = q[0];
+    for (int i = 1; i < int(sizeof(M) / 8); i++)
+        all &= q[i];
+    return all == ~uint64_t(0);
+}
+
+// Whether the chunk's source pixels and their right neighbours are the same in both rows.
+template <typename V, typename T>
+SCALER_INLINE bool sameRows(const T* cur, const T* below, int x)
+{
+    return allTrue((at<V>(cur, x + 1) == at<V>(below, x + 1)) & (at<V>(cur, x + 2) == at<V>(below, x + 2)));
+}
+
+// Each chunk keeps the blends across of two source rows in two slots; its top slot holds
+// those of its source row. Output row 0 is the blends across themselves, its first pixel
+// of three the source pixel. Where the row below has the same pixels (always so below the
+// last row), the blends down leave them as they are: rows 1 and 2 repeat row 0, and the
+// row below keeps the same slot. Pictures drawn in pixels have many such stretches.
+// Otherwise the blends across of the row below go to the other slot, its top slot next.
+template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
+SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* below, int x,
+                                  uint8_t* dst, const Fields& f,
+                                  Components<T, LaneVec<VB, T>> (*slots)[3], uint8_t& topSlot)
+{
+    using V = LaneVec<VB, T>;
+    const Components<T, V>* top = slots[topSlot];
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
-    bilinear3Row<0, BYTE_SHUFFLES, EXACT>(d, 3 * s.dp, top, low, f);
-    bilinear3Row<1, BYTE_SHUFFLES, EXACT>(d + s.dp, 3 * s.dp, top, low, f);
-    bilinear3Row<2, BYTE_SHUFFLES, EXACT>(d + 2 * s.dp, 3 * s.dp, top, low, f);
+    const int ahead = 3 * s.dp;
+    V first[3], out[3];
+    interleave3<BYTE_SHUFFLES>(componentBits<T>(at<V>(cur, x + 1), f), join<T, V>(top[1], f),
+                               join<T, V>(top[2], f), first);
+    storeChunk<3, EXACT, T>(d, first, ahead);
+    if (sameRows<V>(cur, below, x)) {
+        storeChunk<3, EXACT, T>(d + s.dp, first, ahead);
+        storeChunk<3, EXACT, T>(d + 2 * s.dp, first, ahead);
+        return;
+    }
+    topSlot ^= 1;
+    Components<T, V>* low = slots[topSlot];
+    across3<V>(below, x, f, low);
+    bilinear3Down<1, BYTE_SHUFFLES>(top, low, f, out);
+    storeChunk<3, EXACT, T>(d + s.dp, out, ahead);
+    bilinear3Down<2, BYTE_SHUFFLES>(top, low, f, out);
+    storeChunk<3, EXACT, T>(d + 2 * s.dp, out, ahead);
 }
 
 template <int VB, bool BYTE_SHUFFLES, typename T>
@@ -1039,19 +1105,20 @@ SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
     constexpr int C = VB / int(sizeof(T)), CHUNKS = SRC_W / C;
     static_assert(SRC_W % C == 0);
     LaneRows<T> rows(s);
-    Parts across[2][CHUNKS][3];   // the blends across of source rows y and y + 1, in turn
+    Parts across[CHUNKS][2][3];   // each chunk's two slots of blends across
+    uint8_t topSlot[CHUNKS] = {};
     for (int x = 0; x < SRC_W; x += C)
-        across3<V>(rows.rows[0], x, f, across[0][x / C]);
+        across3<V>(rows.rows[0], x, f, across[x / C][0]);
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
         const T *above, *cur, *below;
         rows.advance(y, above, cur, below);
-        Parts(*top)[3] = across[y % 2];
-        Parts(*low)[3] = y < SRC_H - 1 ? across[(y + 1) % 2] : top;
         int x = 0;
         for (; x < SRC_W - C; x += C)
-            bilinear3Chunk<VB, BYTE_SHUFFLES, T, false>(s, below, x, dst, f, top[x / C], low[x / C]);
-        bilinear3Chunk<VB, BYTE_SHUFFLES, T, true>(s, below, x, dst, f, top[x / C], low[x / C]);
+            bilinear3Chunk<VB, BYTE_SHUFFLES, T, false>(s, cur, below, x, dst, f, across[x / C],
+                                                        topSlot[x / C]);
+        bilinear3Chunk<VB, BYTE_SHUFFLES, T, true>(s, cur, below, x, dst, f, across[x / C],
+                                                   topSlot[x / C]);
     }
 }
 
