@@ -1009,16 +1009,6 @@ SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components
         return blend21(b, a);
 }
 
-// The three blends across of one chunk of a source row.
-template <typename V, typename T>
-SCALER_INLINE void across3(const T* row, int x, const Fields& f, Components<T, V>* h)
-{
-    Components<T, V> P = split<T>(at<V>(row, x + 1), f), R = split<T>(at<V>(row, x + 2), f);
-    h[0] = P;
-    h[1] = blend<BLEND3[1]>(P, R);
-    h[2] = blend<BLEND3[2]>(P, R);
-}
-
 // A source pixel as join makes it from its components: at 16 bits without the bits that
 // belong to no component (the top bit of 5-5-5).
 template <typename T, typename V>
@@ -1032,17 +1022,17 @@ SCALER_INLINE V componentBits(const V& p, const Fields& f)
     }
 }
 
-// Output row J > 0 of a chunk: the three blends across of the row above and the row
-// below, blended down by row J's weight, joined and interleaved.
-template <int J, bool BYTE_SHUFFLES, typename T, typename V>
+// Output rows 1 and 2 of a chunk: the three blends across of the row above and the row
+// below, blended down by each row's weight and joined.
+template <typename T, typename V>
 SCALER_INLINE void bilinear3Down(const Components<T, V>* top, const Components<T, V>* low,
-                                 const Fields& f, V* out)
+                                 const Fields& f, V* row1, V* row2)
 {
-    V e[3];
-    e[0] = join<T, V>(blend<BLEND3[J]>(top[0], low[0]), f);
-    e[1] = join<T, V>(blend<BLEND3[J]>(top[1], low[1]), f);
-    e[2] = join<T, V>(blend<BLEND3[J]>(top[2], low[2]), f);
-    interleave3<BYTE_SHUFFLES>(e[0], e[1], e[2], out);
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; i++) {
+        row1[i] = join<T, V>(blend<BLEND3[1]>(top[i], low[i]), f);
+        row2[i] = join<T, V>(blend<BLEND3[2]>(top[i], low[i]), f);
+    }
 }
 
 // Whether every lane of a comparison's result is true (all ones).
@@ -1064,51 +1054,70 @@ SCALER_INLINE bool sameRows(const T* cur, const T* below, int x)
     return allTrue((at<V>(cur, x + 1) == at<V>(below, x + 1)) & (at<V>(cur, x + 2) == at<V>(below, x + 2)));
 }
 
-// Each chunk keeps the blends across of two source rows in two slots; its top slot holds
-// those of its source row. Output row 0 is the blends across themselves, its first pixel
-// of three the source pixel. Where the row below has the same pixels (always so below the
-// last row), the blends down leave them as they are: rows 1 and 2 repeat row 0, and the
-// row below keeps the same slot. Pictures drawn in pixels have many such stretches.
-// Otherwise the blends across of the row below go to the other slot, its top slot next.
-template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
-SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* below, int x,
-                                  uint8_t* dst, const Fields& f,
-                                  Components<T, LaneVec<VB, T>> (*slots)[3], uint8_t& topSlot)
+// The blends across of one chunk of a source row, and output row 0 that they make: the
+// blends joined and interleaved, the first pixel of three the source pixel itself.
+template <int VB, typename T>
+struct Across3 {
+    using V = LaneVec<VB, T>;
+    Components<T, V> h[3];
+    V first[3];
+};
+
+template <int VB, bool BYTE_SHUFFLES, typename T>
+SCALER_INLINE void across3(const T* row, int x, const Fields& f, Across3<VB, T>& a)
 {
     using V = LaneVec<VB, T>;
-    const Components<T, V>* top = slots[topSlot];
+    V p = at<V>(row, x + 1);
+    Components<T, V> P = split<T>(p, f), R = split<T>(at<V>(row, x + 2), f);
+    a.h[0] = P;
+    a.h[1] = blend<BLEND3[1]>(P, R);
+    a.h[2] = blend<BLEND3[2]>(P, R);
+    interleave3<BYTE_SHUFFLES>(componentBits<T>(p, f), join<T, V>(a.h[1], f), join<T, V>(a.h[2], f),
+                               a.first);
+}
+
+// Each chunk keeps the blends across of two source rows in two slots; its top slot holds
+// those of its source row. Where the row below has the same pixels (always so below the
+// last row), the blends down leave them as they are: rows 1 and 2 repeat row 0, and the
+// row below keeps the same slot, row 0 and all. Pictures drawn in pixels have many such
+// stretches. Otherwise the blends across of the row below go to the other slot, its top
+// slot next.
+template <int VB, bool BYTE_SHUFFLES, typename T, bool EXACT>
+SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* below, int x,
+                                  uint8_t* dst, const Fields& f, Across3<VB, T>* slots,
+                                  uint8_t& topSlot)
+{
+    using V = LaneVec<VB, T>;
+    const Across3<VB, T>& top = slots[topSlot];
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
     const int ahead = 3 * s.dp;
-    V first[3], out[3];
-    interleave3<BYTE_SHUFFLES>(componentBits<T>(at<V>(cur, x + 1), f), join<T, V>(top[1], f),
-                               join<T, V>(top[2], f), first);
-    storeChunk<3, EXACT, T>(d, first, ahead);
+    storeChunk<3, EXACT, T>(d, top.first, ahead);
     if (sameRows<V>(cur, below, x)) {
-        storeChunk<3, EXACT, T>(d + s.dp, first, ahead);
-        storeChunk<3, EXACT, T>(d + 2 * s.dp, first, ahead);
+        storeChunk<3, EXACT, T>(d + s.dp, top.first, ahead);
+        storeChunk<3, EXACT, T>(d + 2 * s.dp, top.first, ahead);
         return;
     }
     topSlot ^= 1;
-    Components<T, V>* low = slots[topSlot];
-    across3<V>(below, x, f, low);
-    bilinear3Down<1, BYTE_SHUFFLES>(top, low, f, out);
+    Across3<VB, T>& low = slots[topSlot];
+    across3<VB, BYTE_SHUFFLES>(below, x, f, low);
+    V row1[3], row2[3], out[3];
+    bilinear3Down<T>(top.h, low.h, f, row1, row2);
+    interleave3<BYTE_SHUFFLES>(row1[0], row1[1], row1[2], out);
     storeChunk<3, EXACT, T>(d + s.dp, out, ahead);
-    bilinear3Down<2, BYTE_SHUFFLES>(top, low, f, out);
+    interleave3<BYTE_SHUFFLES>(row2[0], row2[1], row2[2], out);
     storeChunk<3, EXACT, T>(d + 2 * s.dp, out, ahead);
 }
 
 template <int VB, bool BYTE_SHUFFLES, typename T>
 SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
 {
-    using V = LaneVec<VB, T>;
-    using Parts = Components<T, V>;
     constexpr int C = VB / int(sizeof(T)), CHUNKS = SRC_W / C;
     static_assert(SRC_W % C == 0);
     LaneRows<T> rows(s);
-    Parts across[CHUNKS][2][3];   // each chunk's two slots of blends across
+    Across3<VB, T> across[CHUNKS][2];   // each chunk's two slots
     uint8_t topSlot[CHUNKS] = {};
     for (int x = 0; x < SRC_W; x += C)
-        across3<V>(rows.rows[0], x, f, across[x / C][0]);
+        across3<VB, BYTE_SHUFFLES>(rows.rows[0], x, f, across[x / C][0]);
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
         const T *above, *cur, *below;
