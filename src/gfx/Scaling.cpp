@@ -96,6 +96,18 @@ SCALER_INLINE void storeVector(uint8_t* p, const V& v)
     *reinterpret_cast<Unaligned*>(p) = v;
 }
 
+// Whether every lane of a comparison's result is true (all ones).
+template <typename M>
+SCALER_INLINE bool allTrue(const M& m)
+{
+    using Q = typename Vec<sizeof(M)>::u64;
+    Q q = Q(m);
+    uint64_t all = q[0];
+    for (int i = 1; i < int(sizeof(M) / 8); i++)
+        all &= q[i];
+    return all == ~uint64_t(0);
+}
+
 // The 16-byte lane L of a vector.
 template <int L, typename B, size_t... I>
 SCALER_INLINE u8x16 laneBytes(const B& b, std::index_sequence<I...>)
@@ -875,10 +887,19 @@ SCALER_INLINE void scale3xChunk(const Surfaces& s, const T* above, const T* cur,
 {
     using V = LaneVec<VB, T>;
     V e[9], out[3];
-    scale3xRule(at<V>(above, x), at<V>(above, x + 1), at<V>(above, x + 2), at<V>(cur, x),
-                at<V>(cur, x + 1), at<V>(cur, x + 2), at<V>(below, x), at<V>(below, x + 1),
-                at<V>(below, x + 2), e);
+    V B = at<V>(above, x + 1), D = at<V>(cur, x), E = at<V>(cur, x + 1), F = at<V>(cur, x + 2);
+    V H = at<V>(below, x + 1);
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
+    // Where every pixel has equal neighbours above and below, or left and right, the rule
+    // keeps them all: the plain enlargement, as over most of a picture drawn in pixels.
+    if (allTrue((B == H) | (D == F))) {
+        spread<3, BYTE_SHUFFLES>(E, out);
+        for (int j = 0; j < 3; j++)
+            storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
+        return;
+    }
+    scale3xRule(at<V>(above, x), B, at<V>(above, x + 2), D, E, F, at<V>(below, x), H,
+                at<V>(below, x + 2), e);
     for (int j = 0; j < 3; j++) {
         interleave3<BYTE_SHUFFLES>(e[3 * j], e[3 * j + 1], e[3 * j + 2], out);
         storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
@@ -1033,18 +1054,6 @@ SCALER_INLINE void bilinear3Down(const Components<T, V>* top, const Components<T
         row1[i] = join<T, V>(blend<BLEND3[1]>(top[i], low[i]), f);
         row2[i] = join<T, V>(blend<BLEND3[2]>(top[i], low[i]), f);
     }
-}
-
-// Whether every lane of a comparison's result is true (all ones).
-template <typename M>
-SCALER_INLINE bool allTrue(const M& m)
-{
-    using Q = typename Vec<sizeof(M)>::u64;
-    Q q = Q(m);
-    uint64_t all = q[0];
-    for (int i = 1; i < int(sizeof(M) / 8); i++)
-        all &= q[i];
-    return all == ~uint64_t(0);
 }
 
 // Whether the chunk's source pixels and their right neighbours are the same in both rows.

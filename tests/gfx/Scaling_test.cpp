@@ -413,6 +413,7 @@ protected:
     // A picture drawn in pixels: bands of repeated rows, each band runs of one colour, and
     // in some rows one pixel changed at a multiple of 16 columns, just right of where a
     // stretch of 4, 8 or 16 pixels ends, so that rows alike but for that pixel occur too.
+    // Diagonal lines over it give the edge rules their cases among plain stretches.
     void fillBlocks(uint32_t seed)
     {
         Lcg rng{seed};
@@ -429,6 +430,12 @@ protected:
                 put(x, y, band[x]);
             if (rng.next() % 3 == 0)
                 put(16 * int(rng.next() % (W / 16)), y, rng.next() & fullMask());
+        }
+        for (int line = 0; line < 24; line++) {
+            int x = int(rng.next() % W), y = int(rng.next() % H), step = line % 2 ? 1 : -1;
+            uint32_t colour = rng.next() & fullMask();
+            for (int i = 0; i < 40 && x >= 0 && x < W && y < H; i++, x += step, y++)
+                put(x, y, colour);
         }
     }
 
