@@ -766,15 +766,30 @@ SCALER_INLINE void storeLanes(uint8_t* d, const V* out, std::integer_sequence<in
     (storeLane<N, EXACT, K / N, K % N, T>(d, out[K % N]), ...);
 }
 
-// The N output vectors of one chunk of one output row. At 16 bits the same row of the next
-// source row is fetched ahead, as the 2x scalers do.
-template <int N, bool EXACT, typename T, typename V>
-SCALER_INLINE void storeChunk(uint8_t* d, const V* out, int ahead)
+// Output vector Q of the N of one chunk of one output row.
+template <int N, bool EXACT, int Q, typename T, typename V>
+SCALER_INLINE void storeOutput(uint8_t* d, const V& v)
+{
+    storeLane<N, EXACT, 0, Q, T>(d, v);
+    if constexpr (sizeof(V) == 32)
+        storeLane<N, EXACT, 1, Q, T>(d, v);
+}
+
+// At 16 bits the same row of the next source row is fetched ahead, as the 2x scalers do.
+template <int N, typename T, typename V>
+SCALER_INLINE void prefetchChunk(uint8_t* d, int ahead)
 {
     if constexpr (sizeof(T) == 2) {
         for (int b = 0; b < int(sizeof(V)) * N; b += 64)
             __builtin_prefetch(d + ahead + b, 1);
     }
+}
+
+// The N output vectors of one chunk of one output row.
+template <int N, bool EXACT, typename T, typename V>
+SCALER_INLINE void storeChunk(uint8_t* d, const V* out, int ahead)
+{
+    prefetchChunk<N, T, V>(d, ahead);
     storeLanes<N, EXACT, T>(d, out, std::make_integer_sequence<int, N * int(sizeof(V)) / 16>{});
 }
 
@@ -932,8 +947,9 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
 // integers a + floor(43 (b - a) / 64) is b + floor(21 (a - b) / 64): both weights are the
 // 21 blend, the 43 one with its pixels swapped. floor(21 d / 64) is the high half of
 // d * 21504 (21 * 1024), one multiply-high of 16-bit lanes. The blends across of a source
-// row serve two source rows, as the row below of one and the row above of the next: each
-// is made once and kept until then.
+// row are its output row 0, and serve two source rows, as the row below of one and the row
+// above of the next: each is made once, interleaved into output order, and kept until then
+// with its components, so that the blends down work on output vectors as they are stored.
 constexpr int BLEND3[3] = {0, 21, 43};
 
 template <typename T, typename V>
@@ -1043,19 +1059,6 @@ SCALER_INLINE V componentBits(const V& p, const Fields& f)
     }
 }
 
-// Output rows 1 and 2 of a chunk: the three blends across of the row above and the row
-// below, blended down by each row's weight and joined.
-template <typename T, typename V>
-SCALER_INLINE void bilinear3Down(const Components<T, V>* top, const Components<T, V>* low,
-                                 const Fields& f, V* row1, V* row2)
-{
-#pragma GCC unroll 3
-    for (int i = 0; i < 3; i++) {
-        row1[i] = join<T, V>(blend<BLEND3[1]>(top[i], low[i]), f);
-        row2[i] = join<T, V>(blend<BLEND3[2]>(top[i], low[i]), f);
-    }
-}
-
 // Whether the chunk's source pixels and their right neighbours are the same in both rows.
 template <typename V, typename T>
 SCALER_INLINE bool sameRows(const T* cur, const T* below, int x)
@@ -1063,13 +1066,14 @@ SCALER_INLINE bool sameRows(const T* cur, const T* below, int x)
     return allTrue((at<V>(cur, x + 1) == at<V>(below, x + 1)) & (at<V>(cur, x + 2) == at<V>(below, x + 2)));
 }
 
-// The blends across of one chunk of a source row, and output row 0 that they make: the
-// blends joined and interleaved, the first pixel of three the source pixel itself.
+// Output row 0 of one chunk of a source row: its blends across, joined and interleaved,
+// the first pixel of three the source pixel itself; and the components of that row, by
+// which the rows below are blended down from it, already in output order.
 template <int VB, typename T>
 struct Across3 {
     using V = LaneVec<VB, T>;
-    Components<T, V> h[3];
     V first[3];
+    Components<T, V> parts[3];
 };
 
 template <int VB, bool BYTE_SHUFFLES, typename T>
@@ -1078,11 +1082,51 @@ SCALER_INLINE void across3(const T* row, int x, const Fields& f, Across3<VB, T>&
     using V = LaneVec<VB, T>;
     V p = at<V>(row, x + 1);
     Components<T, V> P = split<T>(p, f), R = split<T>(at<V>(row, x + 2), f);
-    a.h[0] = P;
-    a.h[1] = blend<BLEND3[1]>(P, R);
-    a.h[2] = blend<BLEND3[2]>(P, R);
-    interleave3<BYTE_SHUFFLES>(componentBits<T>(p, f), join<T, V>(a.h[1], f), join<T, V>(a.h[2], f),
-                               a.first);
+    interleave3<BYTE_SHUFFLES>(componentBits<T>(p, f), join<T, V>(blend<BLEND3[1]>(P, R), f),
+                               join<T, V>(blend<BLEND3[2]>(P, R), f), a.first);
+}
+
+// Output vector Q of rows 1 and 2 of a chunk: the components of output row 0 of the row
+// above and the row below, blended down by each row's weight and joined. The components
+// of the row below are kept for when it is the row above.
+template <int Q, int VB, typename T>
+SCALER_INLINE void bilinear3Down(const Fields& f, const Across3<VB, T>& top, Across3<VB, T>& low,
+                                 LaneVec<VB, T>* row1, LaneVec<VB, T>* row2)
+{
+    using V = LaneVec<VB, T>;
+    low.parts[Q] = split<T>(low.first[Q], f);
+    row1[Q] = join<T, V>(blend<BLEND3[1]>(top.parts[Q], low.parts[Q]), f);
+    row2[Q] = join<T, V>(blend<BLEND3[2]>(top.parts[Q], low.parts[Q]), f);
+}
+
+// Output rows 1 and 2 of a chunk. Each output vector is stored as soon as it is made,
+// which keeps fewer of them live, except 32-byte vectors of 3-byte pixels: their lanes
+// are stored left to right, each store covering the filler of the one before.
+template <bool EXACT, int VB, typename T>
+SCALER_INLINE void bilinear3Below(uint8_t* d, int dp, const Fields& f, const Across3<VB, T>& top,
+                                   Across3<VB, T>& low)
+{
+    using V = LaneVec<VB, T>;
+    constexpr bool oneByOne = sizeof(T) == 2 || VB == 16;
+    V row1[3], row2[3];
+    bilinear3Down<0>(f, top, low, row1, row2);
+    if constexpr (oneByOne) {
+        storeOutput<3, EXACT, 0, T>(d + dp, row1[0]);
+        storeOutput<3, EXACT, 0, T>(d + 2 * dp, row2[0]);
+    }
+    bilinear3Down<1>(f, top, low, row1, row2);
+    if constexpr (oneByOne) {
+        storeOutput<3, EXACT, 1, T>(d + dp, row1[1]);
+        storeOutput<3, EXACT, 1, T>(d + 2 * dp, row2[1]);
+    }
+    bilinear3Down<2>(f, top, low, row1, row2);
+    if constexpr (oneByOne) {
+        storeOutput<3, EXACT, 2, T>(d + dp, row1[2]);
+        storeOutput<3, EXACT, 2, T>(d + 2 * dp, row2[2]);
+    } else {
+        storeChunk<3, EXACT, T>(d + dp, row1, 0);
+        storeChunk<3, EXACT, T>(d + 2 * dp, row2, 0);
+    }
 }
 
 // Each chunk keeps the blends across of two source rows in two slots; its top slot holds
@@ -1109,12 +1153,9 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* belo
     topSlot ^= 1;
     Across3<VB, T>& low = slots[topSlot];
     across3<VB, BYTE_SHUFFLES>(below, x, f, low);
-    V row1[3], row2[3], out[3];
-    bilinear3Down<T>(top.h, low.h, f, row1, row2);
-    interleave3<BYTE_SHUFFLES>(row1[0], row1[1], row1[2], out);
-    storeChunk<3, EXACT, T>(d + s.dp, out, ahead);
-    interleave3<BYTE_SHUFFLES>(row2[0], row2[1], row2[2], out);
-    storeChunk<3, EXACT, T>(d + 2 * s.dp, out, ahead);
+    prefetchChunk<3, T, V>(d + s.dp, ahead);
+    prefetchChunk<3, T, V>(d + 2 * s.dp, ahead);
+    bilinear3Below<EXACT>(d, s.dp, f, top, low);
 }
 
 template <int VB, bool BYTE_SHUFFLES, typename T>
@@ -1125,8 +1166,13 @@ SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
     LaneRows<T> rows(s);
     Across3<VB, T> across[CHUNKS][2];   // each chunk's two slots
     uint8_t topSlot[CHUNKS] = {};
-    for (int x = 0; x < SRC_W; x += C)
-        across3<VB, BYTE_SHUFFLES>(rows.rows[0], x, f, across[x / C][0]);
+    for (int x = 0; x < SRC_W; x += C) {
+        // The components of every other slot are made as it first serves as the row below.
+        Across3<VB, T>& a = across[x / C][0];
+        across3<VB, BYTE_SHUFFLES>(rows.rows[0], x, f, a);
+        for (int q = 0; q < 3; q++)
+            a.parts[q] = split<T>(a.first[q], f);
+    }
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
         const T *above, *cur, *below;
