@@ -17,6 +17,8 @@
 // 32-byte result is stored as two 16-byte halves. On x86-64 the frame loops are compiled
 // three times: for AVX2 (32-byte vectors), for SSE4.1 (with SSSE3's byte shuffles and its
 // own blends) and for the SSE2 that every x86-64 has; the processor picks at run time.
+// SSE2 has no byte shuffles, so there the frames take BYTE_SHUFFLES false and build what
+// they would shuffle from 32-bit shuffles, unpacks, shifts and masks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define SCALER_X86 1
 #else
@@ -39,6 +41,7 @@
 #define PORTABLE_BYTE_SHUFFLES true
 #endif
 
+// The x86 header declares the builtins of every instruction set, the AVX2 ones included.
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__ARM_NEON)
@@ -163,6 +166,10 @@ constexpr u16v<VB> DOUBLE_LOW16 = INTERLEAVED<VB, u16v<VB>, false, false>;
 template <int VB>
 constexpr u16v<VB> DOUBLE_HIGH16 = INTERLEAVED<VB, u16v<VB>, true, false>;
 template <int VB>
+constexpr u32v<VB> DOUBLE_LOW32 = INTERLEAVED<VB, u32v<VB>, false, false>;
+template <int VB>
+constexpr u32v<VB> DOUBLE_HIGH32 = INTERLEAVED<VB, u32v<VB>, true, false>;
+template <int VB>
 constexpr u32v<VB> LOW32 = INTERLEAVED<VB, u32v<VB>, false, true>;
 template <int VB>
 constexpr u32v<VB> HIGH32 = INTERLEAVED<VB, u32v<VB>, true, true>;
@@ -195,6 +202,53 @@ constexpr int unpackIndex(int skip, int b)
 }
 constexpr u8x16 UNPACK = makeVector<u8x16>([](int b) { return unpackIndex(0, b); });
 constexpr u8x16 UNPACK_END = makeVector<u8x16>([](int b) { return unpackIndex(4, b); });
+
+// Without byte shuffles (x86-64's SSE2) 3-byte pixels are packed and unpacked by shifts
+// and masks: each 8-byte half of a vector holds two 32-bit lanes, or two packed pixels in
+// its first 6 bytes, and whole-vector byte shifts (psrldq, pslldq) move the second half's
+// 6 bytes beside the first's, or back.
+typedef uint64_t u64x2 __attribute__((vector_size(16)));
+constexpr u8x16 FIRST_6 = makeVector<u8x16>([](int b) { return b < 6 ? 0xFF : 0; });
+constexpr u8x16 SECOND_6 = makeVector<u8x16>([](int b) { return b >= 8 && b < 14 ? 0xFF : 0; });
+
+SCALER_INLINE u8x16 pack24Words(const u8x16& v)
+{
+    u64x2 q = u64x2(v);
+    u8x16 halves = u8x16((q & 0xFFFFFF) | ((q >> 8) & 0xFFFFFF000000));
+    u8x16 down = __builtin_shuffle(halves, u8x16{}, makeVector<u8x16>([](int b) { return b + 2; }));
+    return (halves & FIRST_6) | (down & ~FIRST_6);
+}
+
+// Four pixels from the first 12 bytes of v as 32-bit lanes, their fourth byte zero: that
+// serves as well as UNPACK's copy of the first, lanes being equal exactly when their
+// pixels are.
+SCALER_INLINE u8x16 unpack24Words(const u8x16& v)
+{
+    u8x16 up = __builtin_shuffle(u8x16{}, v, makeVector<u8x16>([](int b) { return b + 14; }));
+    u64x2 q = u64x2((v & FIRST_6) | (up & SECOND_6));
+    return u8x16((q & 0xFFFFFF) | ((q << 8) & 0x00FFFFFF00000000));
+}
+
+template <bool BYTE_SHUFFLES>
+SCALER_INLINE u8x16 pack24(const u8x16& v)
+{
+    if constexpr (BYTE_SHUFFLES)
+        return __builtin_shuffle(v, PACK24<16>);
+    else
+        return pack24Words(v);
+}
+
+// END: the pixels are the last 12 of the 16 bytes, at the end of a row.
+template <bool BYTE_SHUFFLES, bool END>
+SCALER_INLINE u8x16 unpack24(const u8x16& v)
+{
+    if constexpr (BYTE_SHUFFLES)
+        return __builtin_shuffle(v, END ? UNPACK_END : UNPACK);
+    else if constexpr (END)
+        return unpack24Words(__builtin_shuffle(v, u8x16{}, makeVector<u8x16>([](int b) { return b + 4; })));
+    else
+        return unpack24Words(v);
+}
 
 // A block of 16 pixels (source vectors s0 s1 s2) doubles into six output vectors; output
 // vector q takes its bytes from (s0, s1) when q < 3, else from (s1, s2). Output byte k is
@@ -237,19 +291,20 @@ SCALER_INLINE void store12(uint8_t* d, u8x16 v)
 // Output pixels of 32-bit lanes, lane-wise interleaved into lo and hi, as 3-byte pixels.
 // Stores go left to right, each covering the filler of the one before; EXACT leaves no
 // filler after the last, at the end of a row.
-template <bool EXACT, typename V>
+template <bool EXACT, bool BYTE_SHUFFLES, typename V>
 SCALER_INLINE void storeRow24(uint8_t* d, const V& lo, const V& hi)
 {
     constexpr int VB = sizeof(V);
     using B = u8v<VB>;
-    B l = __builtin_shuffle(B(lo), PACK24<VB>), h = __builtin_shuffle(B(hi), PACK24<VB>);
-    store(d, lane<0>(l));
     if constexpr (VB == 32) {
+        B l = __builtin_shuffle(B(lo), PACK24<VB>), h = __builtin_shuffle(B(hi), PACK24<VB>);
+        store(d, lane<0>(l));
         store(d + 12, lane<0>(h));
         store(d + 24, lane<1>(l));
         store12<EXACT>(d + 36, lane<1>(h));
     } else {
-        store12<EXACT>(d + 12, lane<0>(h));
+        store(d, pack24<BYTE_SHUFFLES>(B(lo)));
+        store12<EXACT>(d + 12, pack24<BYTE_SHUFFLES>(B(hi)));
     }
 }
 
@@ -265,14 +320,48 @@ SCALER_INLINE void doubleBlock24(const uint8_t* s, u8x16 out[6])
     out[5] = __builtin_shuffle(s1, s2, DOUBLED<5>);
 }
 
-template <int W>
-SCALER_INLINE void doubleRow24(const uint8_t* s, uint8_t* d)
+// Scan lines dim the top bit of each byte two places down, as at 16 bits.
+SCALER_INLINE u8x16 dim24(const u8x16& v)
 {
-    for (int x = 0; x < W; x += BLOCK) {
-        u8x16 o[6];
-        doubleBlock24(s + 3 * x, o);
-        for (int q = 0; q < 6; q++)
-            store(d + 6 * x + 16 * q, o[q]);
+    return u8x16((v >> 2) & 0x20);
+}
+
+// Source row s doubled into d, and dimmed into dark when DARK. Without byte shuffles four
+// pixels at a time are unpacked into lanes, each lane doubled and packed again.
+template <int W, bool BYTE_SHUFFLES, bool DARK>
+SCALER_INLINE void doubleRow24(const uint8_t* s, uint8_t* d, uint8_t* dark)
+{
+    if constexpr (BYTE_SHUFFLES) {
+        for (int x = 0; x < W; x += BLOCK) {
+            u8x16 o[6];
+            doubleBlock24(s + 3 * x, o);
+            for (int q = 0; q < 6; q++) {
+                store(d + 6 * x + 16 * q, o[q]);
+                if constexpr (DARK)
+                    store(dark + 6 * x + 16 * q, dim24(o[q]));
+            }
+        }
+    } else {
+        using P = u32v<16>;
+        for (int x = 0; x < W; x += 4) {
+            P p = P(x < W - 4 ? unpack24<false, false>(load<u8x16>(s + 3 * x))
+                              : unpack24<false, true>(load<u8x16>(s + 3 * x - 4)));
+            u8x16 lo = pack24Words(u8x16(__builtin_shuffle(p, DOUBLE_LOW32<16>)));
+            u8x16 hi = pack24Words(u8x16(__builtin_shuffle(p, DOUBLE_HIGH32<16>)));
+            // Left to right, each store covering the filler of the one before.
+            store(d + 6 * x, lo);
+            if constexpr (DARK)
+                store(dark + 6 * x, dim24(lo));
+            if (x < W - 4) {
+                store(d + 6 * x + 12, hi);
+                if constexpr (DARK)
+                    store(dark + 6 * x + 12, dim24(hi));
+            } else {
+                store12<true>(d + 6 * x + 12, hi);
+                if constexpr (DARK)
+                    store12<true>(dark + 6 * x + 12, dim24(hi));
+            }
+        }
     }
 }
 
@@ -341,13 +430,13 @@ SCALER_INLINE void zoom2Frame16(const Surfaces& s)
     }
 }
 
-template <int W, int H>
+template <bool BYTE_SHUFFLES, int W, int H>
 SCALER_INLINE void zoom2Frame24(const Surfaces& s)
 {
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
     for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
-        doubleRow24<W>(src, dst);
+        doubleRow24<W, BYTE_SHUFFLES, false>(src, dst, nullptr);
         // The picture's row only: on a desktop the display's row goes on past it, and
         // after the last row there may be no border left to absorb a whole pitch.
         memcpy(dst + s.dp, dst, size_t(ROW24<W>));
@@ -372,22 +461,13 @@ SCALER_INLINE void scanlineFrame16(const Surfaces& s)
     }
 }
 
-template <int W, int H>
+template <bool BYTE_SHUFFLES, int W, int H>
 SCALER_INLINE void scanlineFrame24(const Surfaces& s)
 {
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
-        uint8_t* dark = dst + s.dp;
-        for (int x = 0; x < W; x += BLOCK) {
-            u8x16 o[6];
-            doubleBlock24(src + 3 * x, o);
-            for (int q = 0; q < 6; q++) {
-                store(dst + 6 * x + 16 * q, o[q]);
-                store(dark + 6 * x + 16 * q, u8x16((o[q] >> 2) & 0x20));
-            }
-        }
-    }
+    for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp)
+        doubleRow24<W, BYTE_SHUFFLES, true>(src, dst, dst + s.dp);
 }
 
 template <int VB, int W, int H>
@@ -417,20 +497,20 @@ SCALER_INLINE void scale2xFrame16(const Surfaces& s)
 
 // One source row of 3-byte pixels as 32-bit lanes at out[1 .. 320], with the edge pixels
 // repeated at out[0] and out[321] so that every pixel has a left and a right neighbour.
-template <int W>
+template <int W, bool BYTE_SHUFFLES>
 SCALER_INLINE void unpackRow24(const uint8_t* s, uint32_t* out)
 {
     uint8_t* o = reinterpret_cast<uint8_t*>(out + 1);
     int x = 0;
     for (; x < W - 4; x += 4)
-        store(o + 4 * x, __builtin_shuffle(load<u8x16>(s + 3 * x), UNPACK));
-    store(o + 4 * x, __builtin_shuffle(load<u8x16>(s + 3 * x - 4), UNPACK_END));
+        store(o + 4 * x, unpack24<BYTE_SHUFFLES, false>(load<u8x16>(s + 3 * x)));
+    store(o + 4 * x, unpack24<BYTE_SHUFFLES, true>(load<u8x16>(s + 3 * x - 4)));
     out[0] = out[1];
     out[W + 1] = out[W];
 }
 
 // N pixels of row cur at x into their two output rows.
-template <int VB, bool LAST>
+template <int VB, bool BYTE_SHUFFLES, bool LAST>
 SCALER_INLINE void scale2xStep24(const uint32_t* above, const uint32_t* cur, const uint32_t* below,
                                  int x, uint8_t* top, uint8_t* bottom)
 {
@@ -440,32 +520,32 @@ SCALER_INLINE void scale2xStep24(const uint32_t* above, const uint32_t* cur, con
     const uint8_t* h = reinterpret_cast<const uint8_t*>(below + 1 + x);
     V e0, e1, e2, e3;
     scale2xRule(load<V>(e), load<V>(b), load<V>(h), load<V>(e - 4), load<V>(e + 4), e0, e1, e2, e3);
-    storeRow24<LAST>(top + 6 * x, __builtin_shuffle(e0, e1, LOW32<VB>),
+    storeRow24<LAST, BYTE_SHUFFLES>(top + 6 * x, __builtin_shuffle(e0, e1, LOW32<VB>),
                      __builtin_shuffle(e0, e1, HIGH32<VB>));
-    storeRow24<LAST>(bottom + 6 * x, __builtin_shuffle(e2, e3, LOW32<VB>),
+    storeRow24<LAST, BYTE_SHUFFLES>(bottom + 6 * x, __builtin_shuffle(e2, e3, LOW32<VB>),
                      __builtin_shuffle(e2, e3, HIGH32<VB>));
 }
 
-template <int VB, int W, int H>
+template <int VB, bool BYTE_SHUFFLES, int W, int H>
 SCALER_INLINE void scale2xFrame24(const Surfaces& s)
 {
     constexpr int N = VB / 4;
     // Unpacked rows y-1 .. y+2 in turn. Rows are unpacked one ahead, so that the loop never
     // reads back lanes it has only just stored (a load spanning recent smaller stores stalls).
     uint32_t rows[4][W + 2];
-    unpackRow24<W>(s.src, rows[0]);
-    unpackRow24<W>(s.src + s.sp, rows[1]);
+    unpackRow24<W, BYTE_SHUFFLES>(s.src, rows[0]);
+    unpackRow24<W, BYTE_SHUFFLES>(s.src + s.sp, rows[1]);
     uint8_t* dst = s.dst;
     for (int y = 0; y < H; y++, dst += 2 * s.dp) {
         if (y + 2 < H)
-            unpackRow24<W>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
+            unpackRow24<W, BYTE_SHUFFLES>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
         const uint32_t* cur = rows[y % 4];
         const uint32_t* above = y > 0 ? rows[(y + 3) % 4] : cur;
         const uint32_t* below = y < H - 1 ? rows[(y + 1) % 4] : cur;
         int x = 0;
         for (; x < W - N; x += N)
-            scale2xStep24<VB, false>(above, cur, below, x, dst, dst + s.dp);
-        scale2xStep24<VB, true>(above, cur, below, x, dst, dst + s.dp);
+            scale2xStep24<VB, BYTE_SHUFFLES, false>(above, cur, below, x, dst, dst + s.dp);
+        scale2xStep24<VB, BYTE_SHUFFLES, true>(above, cur, below, x, dst, dst + s.dp);
     }
 }
 
@@ -513,10 +593,10 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
 // The pair means and xors of the row above wait in across and odd.
 
 // Doubles source row y into z and extends it by its last pixel once more.
-template <int W>
+template <int W, bool BYTE_SHUFFLES>
 SCALER_INLINE void doubledRow24(const Surfaces& s, int y, uint8_t* z)
 {
-    doubleRow24<W>(s.src + y * s.sp, z);
+    doubleRow24<W, BYTE_SHUFFLES, false>(s.src + y * s.sp, z, nullptr);
     memcpy(z + ROW24<W>, z + ROW24<W> - 3, 3);
 }
 
@@ -552,19 +632,19 @@ SCALER_INLINE void bilinearNextRows24(const uint8_t* z, uint8_t* across, uint8_t
     }
 }
 
-template <int VB, int W, int H>
+template <int VB, bool BYTE_SHUFFLES, int W, int H>
 SCALER_INLINE void bilinearFrame24(const Surfaces& s)
 {
     // Doubled rows are made one row ahead, so that the loop never reads back bytes it has
     // only just stored (a load spanning recent smaller stores stalls).
     uint8_t z[2][ROW24<W> + VB];
     uint8_t across[ROW24<W>], odd[ROW24<W>];
-    doubledRow24<W>(s, 0, z[0]);
-    doubledRow24<W>(s, 1, z[1]);
+    doubledRow24<W, BYTE_SHUFFLES>(s, 0, z[0]);
+    doubledRow24<W, BYTE_SHUFFLES>(s, 1, z[1]);
     bilinearFirstRow24<VB, W>(z[0], across, odd, s.dst);
     for (int y = 0; y < H - 1; y++) {
         if (y + 2 < H)
-            doubledRow24<W>(s, y + 2, z[y % 2]);
+            doubledRow24<W, BYTE_SHUFFLES>(s, y + 2, z[y % 2]);
         uint8_t* between = s.dst + (2 * y + 1) * s.dp;
         bilinearNextRows24<VB, W>(z[(y + 1) % 2], across, odd, between, between + s.dp);
     }
@@ -586,7 +666,7 @@ constexpr int MID_W = 2 * SRC_W, MID_H = 2 * SRC_H;
 alignas(64) uint8_t middle[MID_W * MID_H * 3];   // the 2x picture between the two passes
 
 // One source row as lanes at out[1 .. W], with out[0] and out[W + 1] repeating its ends.
-template <typename T>
+template <typename T, bool BYTE_SHUFFLES>
 SCALER_INLINE void laneRow(const uint8_t* s, T* out)
 {
     if constexpr (sizeof(T) == 2) {
@@ -594,7 +674,7 @@ SCALER_INLINE void laneRow(const uint8_t* s, T* out)
         out[0] = out[1];
         out[SRC_W + 1] = out[SRC_W];
     } else {
-        unpackRow24<SRC_W>(s, out);
+        unpackRow24<SRC_W, BYTE_SHUFFLES>(s, out);
     }
 }
 
@@ -666,8 +746,6 @@ constexpr u16v<16> WITHIN_HALVES3 = makeVector<u16v<16>>([](int e) {
     int half = e / 4;
     return 4 * half + (8 * Q + e) / 3 - 2 * firstPair3(Q, half);
 });
-constexpr u32v<16> DOUBLE_LOW32_16 = INTERLEAVED<16, u32v<16>, false, false>;
-constexpr u32v<16> DOUBLE_HIGH32_16 = INTERLEAVED<16, u32v<16>, true, false>;
 
 template <int N>
 SCALER_INLINE void spreadWords(const u16v<16>& v, u16v<16>* out)
@@ -682,10 +760,10 @@ SCALER_INLINE void spreadWords(const u16v<16>& v, u16v<16>* out)
         static_assert(N == 4);
         // Each pixel twice, then each pair twice.
         P lo = P(__builtin_shuffle(v, DOUBLE_LOW16<16>)), hi = P(__builtin_shuffle(v, DOUBLE_HIGH16<16>));
-        out[0] = V(__builtin_shuffle(lo, DOUBLE_LOW32_16));
-        out[1] = V(__builtin_shuffle(lo, DOUBLE_HIGH32_16));
-        out[2] = V(__builtin_shuffle(hi, DOUBLE_LOW32_16));
-        out[3] = V(__builtin_shuffle(hi, DOUBLE_HIGH32_16));
+        out[0] = V(__builtin_shuffle(lo, DOUBLE_LOW32<16>));
+        out[1] = V(__builtin_shuffle(lo, DOUBLE_HIGH32<16>));
+        out[2] = V(__builtin_shuffle(hi, DOUBLE_LOW32<16>));
+        out[3] = V(__builtin_shuffle(hi, DOUBLE_HIGH32<16>));
     }
 }
 
@@ -748,7 +826,7 @@ SCALER_INLINE void interleave3(const V& a, const V& b, const V& c, V* out)
 
 // Lane L of out[Q] is output bytes (L * N + Q) * 16 of the chunk's row at 16 bits, or
 // (L * N + Q) * 12 at 3 bytes per pixel; EXACT writes no filler after the row's last pixel.
-template <int N, bool EXACT, int L, int Q, typename T, typename V>
+template <int N, bool EXACT, bool BYTE_SHUFFLES, int L, int Q, typename T, typename V>
 SCALER_INLINE void storeLane(uint8_t* d, const V& v)
 {
     u8x16 bytes = lane<L>(v);
@@ -756,23 +834,23 @@ SCALER_INLINE void storeLane(uint8_t* d, const V& v)
         storeVector(d + (L * N + Q) * 16, bytes);
     } else {
         constexpr bool last = L == int(sizeof(V)) / 16 - 1 && Q == N - 1;
-        store12<EXACT && last>(d + (L * N + Q) * 12, __builtin_shuffle(bytes, PACK24<16>));
+        store12<EXACT && last>(d + (L * N + Q) * 12, pack24<BYTE_SHUFFLES>(bytes));
     }
 }
 
-template <int N, bool EXACT, typename T, typename V, int... K>
+template <int N, bool EXACT, bool BYTE_SHUFFLES, typename T, typename V, int... K>
 SCALER_INLINE void storeLanes(uint8_t* d, const V* out, std::integer_sequence<int, K...>)
 {
-    (storeLane<N, EXACT, K / N, K % N, T>(d, out[K % N]), ...);
+    (storeLane<N, EXACT, BYTE_SHUFFLES, K / N, K % N, T>(d, out[K % N]), ...);
 }
 
 // Output vector Q of the N of one chunk of one output row.
-template <int N, bool EXACT, int Q, typename T, typename V>
+template <int N, bool EXACT, bool BYTE_SHUFFLES, int Q, typename T, typename V>
 SCALER_INLINE void storeOutput(uint8_t* d, const V& v)
 {
-    storeLane<N, EXACT, 0, Q, T>(d, v);
+    storeLane<N, EXACT, BYTE_SHUFFLES, 0, Q, T>(d, v);
     if constexpr (sizeof(V) == 32)
-        storeLane<N, EXACT, 1, Q, T>(d, v);
+        storeLane<N, EXACT, BYTE_SHUFFLES, 1, Q, T>(d, v);
 }
 
 // At 16 bits the same row of the next source row is fetched ahead, as the 2x scalers do.
@@ -786,11 +864,11 @@ SCALER_INLINE void prefetchChunk(uint8_t* d, int ahead)
 }
 
 // The N output vectors of one chunk of one output row.
-template <int N, bool EXACT, typename T, typename V>
+template <int N, bool EXACT, bool BYTE_SHUFFLES, typename T, typename V>
 SCALER_INLINE void storeChunk(uint8_t* d, const V* out, int ahead)
 {
     prefetchChunk<N, T, V>(d, ahead);
-    storeLanes<N, EXACT, T>(d, out, std::make_integer_sequence<int, N * int(sizeof(V)) / 16>{});
+    storeLanes<N, EXACT, BYTE_SHUFFLES, T>(d, out, std::make_integer_sequence<int, N * int(sizeof(V)) / 16>{});
 }
 
 // Output bytes of one chunk's row, and of one output pixel.
@@ -820,12 +898,12 @@ SCALER_INLINE void spreadChunk(const Surfaces& s, const T* row, int x, uint8_t* 
     spread<N, BYTE_SHUFFLES>(p, bright);
     uint8_t* d = dst + x * N * OUT_BYTES<T>;
     for (int j = 0; j < N - DARK; j++)
-        storeChunk<N, EXACT, T>(d + j * s.dp, bright, N * s.dp);
+        storeChunk<N, EXACT, BYTE_SHUFFLES, T>(d + j * s.dp, bright, N * s.dp);
     if constexpr (DARK > 0) {
         V dark[N];
         spread<N, BYTE_SHUFFLES>(dim<T>(p, mask), dark);
         for (int j = N - DARK; j < N; j++)
-            storeChunk<N, EXACT, T>(d + j * s.dp, dark, N * s.dp);
+            storeChunk<N, EXACT, BYTE_SHUFFLES, T>(d + j * s.dp, dark, N * s.dp);
     }
 }
 
@@ -838,7 +916,7 @@ SCALER_INLINE void spreadFrame(const Surfaces& s)
     T row[SRC_W + 2];
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += N * s.dp) {
-        laneRow<T>(s.src + y * s.sp, row);
+        laneRow<T, BYTE_SHUFFLES>(s.src + y * s.sp, row);
         int x = 0;
         for (; x < SRC_W - C; x += C)
             spreadChunk<VB, BYTE_SHUFFLES, T, N, DARK, false>(s, row, x, dst, mask);
@@ -847,22 +925,22 @@ SCALER_INLINE void spreadFrame(const Surfaces& s)
 }
 
 // Source rows y - 1 .. y + 2 as lane rows, made one row ahead (see scale2xFrame24).
-template <typename T>
+template <typename T, bool BYTE_SHUFFLES>
 struct LaneRows {
     T rows[4][SRC_W + 2];
     const Surfaces& s;
 
     explicit LaneRows(const Surfaces& surfaces) : s(surfaces)
     {
-        laneRow<T>(s.src, rows[0]);
-        laneRow<T>(s.src + s.sp, rows[1]);
+        laneRow<T, BYTE_SHUFFLES>(s.src, rows[0]);
+        laneRow<T, BYTE_SHUFFLES>(s.src + s.sp, rows[1]);
     }
     // Called once per row, in order: makes row y + 2 and gives rows y - 1, y and y + 1,
     // a missing row above or below being row y itself.
     void advance(int y, const T*& above, const T*& cur, const T*& below)
     {
         if (y + 2 < SRC_H)
-            laneRow<T>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
+            laneRow<T, BYTE_SHUFFLES>(s.src + (y + 2) * s.sp, rows[(y + 2) % 4]);
         cur = rows[y % 4];
         above = y > 0 ? rows[(y + 3) % 4] : cur;
         below = y < SRC_H - 1 ? rows[(y + 1) % 4] : cur;
@@ -910,14 +988,14 @@ SCALER_INLINE void scale3xChunk(const Surfaces& s, const T* above, const T* cur,
     if (allTrue((B == H) | (D == F))) {
         spread<3, BYTE_SHUFFLES>(E, out);
         for (int j = 0; j < 3; j++)
-            storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
+            storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + j * s.dp, out, 3 * s.dp);
         return;
     }
     scale3xRule(at<V>(above, x), B, at<V>(above, x + 2), D, E, F, at<V>(below, x), H,
                 at<V>(below, x + 2), e);
     for (int j = 0; j < 3; j++) {
         interleave3<BYTE_SHUFFLES>(e[3 * j], e[3 * j + 1], e[3 * j + 2], out);
-        storeChunk<3, EXACT, T>(d + j * s.dp, out, 3 * s.dp);
+        storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + j * s.dp, out, 3 * s.dp);
     }
 }
 
@@ -925,7 +1003,7 @@ template <int VB, bool BYTE_SHUFFLES, typename T>
 SCALER_INLINE void scale3xFrame(const Surfaces& s)
 {
     constexpr int C = VB / int(sizeof(T));
-    LaneRows<T> rows(s);
+    LaneRows<T, BYTE_SHUFFLES> rows(s);
     uint8_t* dst = s.dst;
     for (int y = 0; y < SRC_H; y++, dst += 3 * s.dp) {
         const T *above, *cur, *below;
@@ -1052,8 +1130,9 @@ template <typename T, typename V>
 SCALER_INLINE V componentBits(const V& p, const Fields& f)
 {
     if constexpr (sizeof(T) == 2) {
-        return p & uint16_t((f.max[0] << f.shift[0]) | (f.max[1] << f.shift[1]) |
-                            (f.max[2] << f.shift[2]));
+        const uint16_t bits = uint16_t((f.max[0] << f.shift[0]) | (f.max[1] << f.shift[1]) |
+                                       (f.max[2] << f.shift[2]));
+        return p & (V{} + bits);
     } else {
         return p;
     }
@@ -1102,7 +1181,7 @@ SCALER_INLINE void bilinear3Down(const Fields& f, const Across3<VB, T>& top, Acr
 // Output rows 1 and 2 of a chunk. Each output vector is stored as soon as it is made,
 // which keeps fewer of them live, except 32-byte vectors of 3-byte pixels: their lanes
 // are stored left to right, each store covering the filler of the one before.
-template <bool EXACT, int VB, typename T>
+template <bool EXACT, bool BYTE_SHUFFLES, int VB, typename T>
 SCALER_INLINE void bilinear3Below(uint8_t* d, int dp, const Fields& f, const Across3<VB, T>& top,
                                    Across3<VB, T>& low)
 {
@@ -1111,21 +1190,21 @@ SCALER_INLINE void bilinear3Below(uint8_t* d, int dp, const Fields& f, const Acr
     V row1[3], row2[3];
     bilinear3Down<0>(f, top, low, row1, row2);
     if constexpr (oneByOne) {
-        storeOutput<3, EXACT, 0, T>(d + dp, row1[0]);
-        storeOutput<3, EXACT, 0, T>(d + 2 * dp, row2[0]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 0, T>(d + dp, row1[0]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 0, T>(d + 2 * dp, row2[0]);
     }
     bilinear3Down<1>(f, top, low, row1, row2);
     if constexpr (oneByOne) {
-        storeOutput<3, EXACT, 1, T>(d + dp, row1[1]);
-        storeOutput<3, EXACT, 1, T>(d + 2 * dp, row2[1]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 1, T>(d + dp, row1[1]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 1, T>(d + 2 * dp, row2[1]);
     }
     bilinear3Down<2>(f, top, low, row1, row2);
     if constexpr (oneByOne) {
-        storeOutput<3, EXACT, 2, T>(d + dp, row1[2]);
-        storeOutput<3, EXACT, 2, T>(d + 2 * dp, row2[2]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 2, T>(d + dp, row1[2]);
+        storeOutput<3, EXACT, BYTE_SHUFFLES, 2, T>(d + 2 * dp, row2[2]);
     } else {
-        storeChunk<3, EXACT, T>(d + dp, row1, 0);
-        storeChunk<3, EXACT, T>(d + 2 * dp, row2, 0);
+        storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + dp, row1, 0);
+        storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + 2 * dp, row2, 0);
     }
 }
 
@@ -1144,10 +1223,10 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* belo
     const Across3<VB, T>& top = slots[topSlot];
     uint8_t* d = dst + x * 3 * OUT_BYTES<T>;
     const int ahead = 3 * s.dp;
-    storeChunk<3, EXACT, T>(d, top.first, ahead);
+    storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d, top.first, ahead);
     if (sameRows<V>(cur, below, x)) {
-        storeChunk<3, EXACT, T>(d + s.dp, top.first, ahead);
-        storeChunk<3, EXACT, T>(d + 2 * s.dp, top.first, ahead);
+        storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + s.dp, top.first, ahead);
+        storeChunk<3, EXACT, BYTE_SHUFFLES, T>(d + 2 * s.dp, top.first, ahead);
         return;
     }
     topSlot ^= 1;
@@ -1155,7 +1234,7 @@ SCALER_INLINE void bilinear3Chunk(const Surfaces& s, const T* cur, const T* belo
     across3<VB, BYTE_SHUFFLES>(below, x, f, low);
     prefetchChunk<3, T, V>(d + s.dp, ahead);
     prefetchChunk<3, T, V>(d + 2 * s.dp, ahead);
-    bilinear3Below<EXACT>(d, s.dp, f, top, low);
+    bilinear3Below<EXACT, BYTE_SHUFFLES>(d, s.dp, f, top, low);
 }
 
 template <int VB, bool BYTE_SHUFFLES, typename T>
@@ -1163,7 +1242,7 @@ SCALER_INLINE void bilinear3Rows(const Surfaces& s, const Fields& f)
 {
     constexpr int C = VB / int(sizeof(T)), CHUNKS = SRC_W / C;
     static_assert(SRC_W % C == 0);
-    LaneRows<T> rows(s);
+    LaneRows<T, BYTE_SHUFFLES> rows(s);
     Across3<VB, T> across[CHUNKS][2];   // each chunk's two slots
     uint8_t topSlot[CHUNKS] = {};
     for (int x = 0; x < SRC_W; x += C) {
@@ -1213,7 +1292,7 @@ SCALER_INLINE void bilinear3Frame(const Surfaces& s)
 
 // Scale4X and Bilinear4: the 2x rule from the source into middle, then again from middle
 // to the output.
-template <int VB>
+template <int VB, bool BYTE_SHUFFLES>
 SCALER_INLINE void twoPasses(bool smooth, const Surfaces& s)
 {
     const int bytes = screen->format->BytesPerPixel, pitch = MID_W * bytes;
@@ -1225,11 +1304,11 @@ SCALER_INLINE void twoPasses(bool smooth, const Surfaces& s)
         scale2xFrame16<VB, SRC_W, SRC_H>(first);
         scale2xFrame16<VB, MID_W, MID_H>(second);
     } else if (smooth) {
-        bilinearFrame24<VB, SRC_W, SRC_H>(first);
-        bilinearFrame24<VB, MID_W, MID_H>(second);
+        bilinearFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(first);
+        bilinearFrame24<VB, BYTE_SHUFFLES, MID_W, MID_H>(second);
     } else {
-        scale2xFrame24<VB, SRC_W, SRC_H>(first);
-        scale2xFrame24<VB, MID_W, MID_H>(second);
+        scale2xFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(first);
+        scale2xFrame24<VB, BYTE_SHUFFLES, MID_W, MID_H>(second);
     }
 }
 
@@ -1247,16 +1326,16 @@ SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
     const bool sixteen = screen->format->BytesPerPixel == 2;
     switch (kind) {
     case ZOOM:
-        sixteen ? zoom2Frame16<VB, SRC_W, SRC_H>(s) : zoom2Frame24<SRC_W, SRC_H>(s);
+        sixteen ? zoom2Frame16<VB, SRC_W, SRC_H>(s) : zoom2Frame24<BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case SCALE2X:
-        sixteen ? scale2xFrame16<VB, SRC_W, SRC_H>(s) : scale2xFrame24<VB, SRC_W, SRC_H>(s);
+        sixteen ? scale2xFrame16<VB, SRC_W, SRC_H>(s) : scale2xFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case SCANLINE:
-        sixteen ? scanlineFrame16<VB, SRC_W, SRC_H>(s) : scanlineFrame24<SRC_W, SRC_H>(s);
+        sixteen ? scanlineFrame16<VB, SRC_W, SRC_H>(s) : scanlineFrame24<BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case BILINEAR:
-        sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s) : bilinearFrame24<VB, SRC_W, SRC_H>(s);
+        sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s) : bilinearFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case ZOOM3:
         sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 0>(s);
@@ -1274,13 +1353,13 @@ SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
         sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 0>(s);
         break;
     case SCALE4X:
-        twoPasses<VB>(false, s);
+        twoPasses<VB, BYTE_SHUFFLES>(false, s);
         break;
     case SCANLINE4:
         sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 2>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 2>(s);
         break;
     case BILINEAR4:
-        twoPasses<VB>(true, s);
+        twoPasses<VB, BYTE_SHUFFLES>(true, s);
         break;
     }
 }
