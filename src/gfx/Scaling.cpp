@@ -245,7 +245,8 @@ SCALER_INLINE u8x16 unpack24(const u8x16& v)
     if constexpr (BYTE_SHUFFLES)
         return __builtin_shuffle(v, END ? UNPACK_END : UNPACK);
     else if constexpr (END)
-        return unpack24Words(__builtin_shuffle(v, u8x16{}, makeVector<u8x16>([](int b) { return b + 4; })));
+        return unpack24Words(
+            __builtin_shuffle(v, u8x16{}, makeVector<u8x16>([](int b) { return b + 4; })));
     else
         return unpack24Words(v);
 }
@@ -521,9 +522,9 @@ SCALER_INLINE void scale2xStep24(const uint32_t* above, const uint32_t* cur, con
     V e0, e1, e2, e3;
     scale2xRule(load<V>(e), load<V>(b), load<V>(h), load<V>(e - 4), load<V>(e + 4), e0, e1, e2, e3);
     storeRow24<LAST, BYTE_SHUFFLES>(top + 6 * x, __builtin_shuffle(e0, e1, LOW32<VB>),
-                     __builtin_shuffle(e0, e1, HIGH32<VB>));
+                                    __builtin_shuffle(e0, e1, HIGH32<VB>));
     storeRow24<LAST, BYTE_SHUFFLES>(bottom + 6 * x, __builtin_shuffle(e2, e3, LOW32<VB>),
-                     __builtin_shuffle(e2, e3, HIGH32<VB>));
+                                    __builtin_shuffle(e2, e3, HIGH32<VB>));
 }
 
 template <int VB, bool BYTE_SHUFFLES, int W, int H>
@@ -703,22 +704,17 @@ constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e);
 // three output vectors fall at different elements: one shuffle of each source puts all of
 // its elements where they go (PLACED3), and each output vector is then two blends of the
 // three. Shuffles stay inside 16-byte lanes.
-template <typename V>
-constexpr int placeOf(int q, int e)
-{
-    return q * PER_LANE<V> + e % PER_LANE<V>;
-}
 template <typename V, int FROM>
 constexpr V PLACED3 = makeVector<V>([](int e) {
     int q = 0;
-    while (placeOf<V>(q, e) % 3 != FROM)
+    while (outputPlace<V>(q, e) % 3 != FROM)
         q++;
-    return e / PER_LANE<V> * PER_LANE<V> + placeOf<V>(q, e) / 3;
+    return e / PER_LANE<V> * PER_LANE<V> + outputPlace<V>(q, e) / 3;
 });
 // Element e from the second vector where output place Q, e comes from source FROM.
 template <typename V, int Q, int FROM>
 constexpr V PICK3 = makeVector<V>([](int e) {
-    return placeOf<V>(Q, e) % 3 == FROM ? e + ELEMENTS<V> : e;
+    return outputPlace<V>(Q, e) % 3 == FROM ? e + ELEMENTS<V> : e;
 });
 
 template <int N, typename V, int... Q>
@@ -759,7 +755,8 @@ SCALER_INLINE void spreadWords(const u16v<16>& v, u16v<16>* out)
     } else {
         static_assert(N == 4);
         // Each pixel twice, then each pair twice.
-        P lo = P(__builtin_shuffle(v, DOUBLE_LOW16<16>)), hi = P(__builtin_shuffle(v, DOUBLE_HIGH16<16>));
+        P lo = P(__builtin_shuffle(v, DOUBLE_LOW16<16>));
+        P hi = P(__builtin_shuffle(v, DOUBLE_HIGH16<16>));
         out[0] = V(__builtin_shuffle(lo, DOUBLE_LOW32<16>));
         out[1] = V(__builtin_shuffle(lo, DOUBLE_HIGH32<16>));
         out[2] = V(__builtin_shuffle(hi, DOUBLE_LOW32<16>));
@@ -797,8 +794,10 @@ SCALER_INLINE void interleave3Words(const u16v<16>& a, const u16v<16>& b, const 
     using V = u16v<16>;
     using P = u32v<16>;
     V aNext = __builtin_shuffle(a, V{}, V{1, 2, 3, 4, 5, 6, 7, 8});
-    P abLow = P(__builtin_shuffle(a, b, LOW16<16>)), abHigh = P(__builtin_shuffle(a, b, HIGH16<16>));
-    P bcLow = P(__builtin_shuffle(b, c, LOW16<16>)), bcHigh = P(__builtin_shuffle(b, c, HIGH16<16>));
+    P abLow = P(__builtin_shuffle(a, b, LOW16<16>));
+    P abHigh = P(__builtin_shuffle(a, b, HIGH16<16>));
+    P bcLow = P(__builtin_shuffle(b, c, LOW16<16>));
+    P bcHigh = P(__builtin_shuffle(b, c, HIGH16<16>));
     P caLow = P(__builtin_shuffle(c, aNext, LOW16<16>));
     P caHigh = P(__builtin_shuffle(c, aNext, HIGH16<16>));
     // (a0 b0) (c0 a1) (b1 c1) (a2 b2)
@@ -868,7 +867,8 @@ template <int N, bool EXACT, bool BYTE_SHUFFLES, typename T, typename V>
 SCALER_INLINE void storeChunk(uint8_t* d, const V* out, int ahead)
 {
     prefetchChunk<N, T, V>(d, ahead);
-    storeLanes<N, EXACT, BYTE_SHUFFLES, T>(d, out, std::make_integer_sequence<int, N * int(sizeof(V)) / 16>{});
+    constexpr int LANES = N * int(sizeof(V)) / 16;
+    storeLanes<N, EXACT, BYTE_SHUFFLES, T>(d, out, std::make_integer_sequence<int, LANES>{});
 }
 
 // Output bytes of one chunk's row, and of one output pixel.
@@ -1015,20 +1015,20 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
     }
 }
 
-// Bilinear3 blends in 64ths: output pixel i of 3 across takes BLEND3[i] / 64 of the right
+// Bilinear3 blends in 64ths: output pixel i of 3 across takes 0, 21 or 43 64ths of the right
 // neighbour (1/3 and 2/3 to the nearest 64th), rounding down, and output row j blends the
 // rows so made of source rows y and y + 1 in the same way. A missing neighbour is the pixel
 // itself, so the last column and row repeat their pixels, as at 2x. Each colour component
 // is blended on its own in 16-bit lanes: at 16 bits the three components of the format, at
 // 3 bytes per pixel bytes 0 and 2 of each lane in one vector, bytes 1 and 3 in another.
 // (a * (64 - w) + b * w) / 64 rounded down is a + (b - a) * w / 64 rounded down, and for
-// integers a + floor(43 (b - a) / 64) is b + floor(21 (a - b) / 64): both weights are the
-// 21 blend, the 43 one with its pixels swapped. floor(21 d / 64) is the high half of
-// d * 21504 (21 * 1024), one multiply-high of 16-bit lanes. The blends across of a source
-// row are its output row 0, and serve two source rows, as the row below of one and the row
-// above of the next: each is made once, interleaved into output order, and kept until then
-// with its components, so that the blends down work on output vectors as they are stored.
-constexpr int BLEND3[3] = {0, 21, 43};
+// integers a + floor(43 (b - a) / 64) is b + floor(-21 (b - a) / 64): both blends share
+// the difference d, and floor(21 d / 64) and floor(-21 d / 64) are the high halves of
+// d * 21504 and d * -21504, one multiply-high of 16-bit lanes each. The blends across of
+// a source row are its output row 0, and serve two source rows, as the row below of one
+// and the row above of the next: each is made once, interleaved into output order, and
+// kept until then with its components, so that the blends down work on output vectors as
+// they are stored.
 
 template <typename T, typename V>
 struct Components {
@@ -1078,50 +1078,43 @@ SCALER_INLINE V join(const Components<T, V>& v, const Fields& f)
     }
 }
 
-// floor(21 d / 64) in each lane. Components are at most 8 bits, so d * 21504 fits 32 bits.
-template <int VB>
-SCALER_INLINE typename Vec<VB>::s16 twentyOneSixtyFourths(const typename Vec<VB>::s16& d)
+// floor(K d / 64) in each lane, K being 21 or -21: the high half of d * K * 1024.
+// Components are at most 8 bits, so the product fits 32 bits.
+template <int K, int VB>
+SCALER_INLINE typename Vec<VB>::s16 sixtyFourths(const typename Vec<VB>::s16& d)
 {
+    static_assert(K == 21 || K == -21);
     using S = typename Vec<VB>::s16;
 #if defined(__x86_64__)
     // The builtins, not the intrinsics: these helpers have no target of their own, and
     // only reach the compiler inside the path's function.
     if constexpr (VB == 32)
-        return __builtin_ia32_pmulhw256(d, S{} + 21504);
+        return __builtin_ia32_pmulhw256(d, S{} + K * 1024);
     else
-        return __builtin_ia32_pmulhw128(d, S{} + 21504);
+        return __builtin_ia32_pmulhw128(d, S{} + K * 1024);
 #elif defined(__ARM_NEON)
-    // The doubling multiply-high: (2 * d * 10752) >> 16.
-    return S(vqdmulhq_s16(int16x8_t(d), vdupq_n_s16(10752)));
+    // The doubling multiply-high: (2 * d * K * 512) >> 16.
+    return S(vqdmulhq_s16(int16x8_t(d), vdupq_n_s16(K * 512)));
 #else
-    return (d * int16_t(21)) >> 6;
+    return (d * int16_t(K)) >> 6;
 #endif
 }
 
-// a + floor(21 (b - a) / 64) in each component.
+// The blends of a towards b by 21 and by 43 64ths, in each component: a + floor(21 d / 64)
+// and b + floor(-21 d / 64), with d = b - a.
 template <typename T, typename V>
-SCALER_INLINE Components<T, V> blend21(const Components<T, V>& a, const Components<T, V>& b)
+SCALER_INLINE void blendThirds(const Components<T, V>& a, const Components<T, V>& b,
+                               Components<T, V>& third, Components<T, V>& twoThirds)
 {
     constexpr int VB = sizeof(V);
     using P = typename Components<T, V>::P;
     using S = typename Vec<VB>::s16;
-    Components<T, V> out;
 #pragma GCC unroll 3
-    for (int k = 0; k < Components<T, V>::COUNT; k++)
-        out.c[k] = P(S(a.c[k]) + twentyOneSixtyFourths<VB>(S(b.c[k]) - S(a.c[k])));
-    return out;
-}
-
-template <int WEIGHT, typename T, typename V>
-SCALER_INLINE Components<T, V> blend(const Components<T, V>& a, const Components<T, V>& b)
-{
-    static_assert(WEIGHT == 0 || WEIGHT == 21 || WEIGHT == 64 - 21);
-    if constexpr (WEIGHT == 0)
-        return a;
-    else if constexpr (WEIGHT == 21)
-        return blend21(a, b);
-    else
-        return blend21(b, a);
+    for (int k = 0; k < Components<T, V>::COUNT; k++) {
+        S d = S(b.c[k]) - S(a.c[k]);
+        third.c[k] = P(S(a.c[k]) + sixtyFourths<21, VB>(d));
+        twoThirds.c[k] = P(S(b.c[k]) + sixtyFourths<-21, VB>(d));
+    }
 }
 
 // A source pixel as join makes it from its components: at 16 bits without the bits that
@@ -1142,7 +1135,8 @@ SCALER_INLINE V componentBits(const V& p, const Fields& f)
 template <typename V, typename T>
 SCALER_INLINE bool sameRows(const T* cur, const T* below, int x)
 {
-    return allTrue((at<V>(cur, x + 1) == at<V>(below, x + 1)) & (at<V>(cur, x + 2) == at<V>(below, x + 2)));
+    return allTrue((at<V>(cur, x + 1) == at<V>(below, x + 1)) &
+                   (at<V>(cur, x + 2) == at<V>(below, x + 2)));
 }
 
 // Output row 0 of one chunk of a source row: its blends across, joined and interleaved,
@@ -1160,9 +1154,10 @@ SCALER_INLINE void across3(const T* row, int x, const Fields& f, Across3<VB, T>&
 {
     using V = LaneVec<VB, T>;
     V p = at<V>(row, x + 1);
-    Components<T, V> P = split<T>(p, f), R = split<T>(at<V>(row, x + 2), f);
-    interleave3<BYTE_SHUFFLES>(componentBits<T>(p, f), join<T, V>(blend<BLEND3[1]>(P, R), f),
-                               join<T, V>(blend<BLEND3[2]>(P, R), f), a.first);
+    Components<T, V> P = split<T>(p, f), R = split<T>(at<V>(row, x + 2), f), third, twoThirds;
+    blendThirds(P, R, third, twoThirds);
+    interleave3<BYTE_SHUFFLES>(componentBits<T>(p, f), join<T, V>(third, f), join<T, V>(twoThirds, f),
+                               a.first);
 }
 
 // Output vector Q of rows 1 and 2 of a chunk: the components of output row 0 of the row
@@ -1174,8 +1169,10 @@ SCALER_INLINE void bilinear3Down(const Fields& f, const Across3<VB, T>& top, Acr
 {
     using V = LaneVec<VB, T>;
     low.parts[Q] = split<T>(low.first[Q], f);
-    row1[Q] = join<T, V>(blend<BLEND3[1]>(top.parts[Q], low.parts[Q]), f);
-    row2[Q] = join<T, V>(blend<BLEND3[2]>(top.parts[Q], low.parts[Q]), f);
+    Components<T, V> third, twoThirds;
+    blendThirds(top.parts[Q], low.parts[Q], third, twoThirds);
+    row1[Q] = join<T, V>(third, f);
+    row2[Q] = join<T, V>(twoThirds, f);
 }
 
 // Output rows 1 and 2 of a chunk. Each output vector is stored as soon as it is made,
@@ -1183,7 +1180,7 @@ SCALER_INLINE void bilinear3Down(const Fields& f, const Across3<VB, T>& top, Acr
 // are stored left to right, each store covering the filler of the one before.
 template <bool EXACT, bool BYTE_SHUFFLES, int VB, typename T>
 SCALER_INLINE void bilinear3Below(uint8_t* d, int dp, const Fields& f, const Across3<VB, T>& top,
-                                   Across3<VB, T>& low)
+                                  Across3<VB, T>& low)
 {
     using V = LaneVec<VB, T>;
     constexpr bool oneByOne = sizeof(T) == 2 || VB == 16;
@@ -1329,34 +1326,42 @@ SCALER_INLINE void scaleFrame(Kind kind, const Surfaces& s)
         sixteen ? zoom2Frame16<VB, SRC_W, SRC_H>(s) : zoom2Frame24<BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case SCALE2X:
-        sixteen ? scale2xFrame16<VB, SRC_W, SRC_H>(s) : scale2xFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
+        sixteen ? scale2xFrame16<VB, SRC_W, SRC_H>(s)
+                : scale2xFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case SCANLINE:
-        sixteen ? scanlineFrame16<VB, SRC_W, SRC_H>(s) : scanlineFrame24<BYTE_SHUFFLES, SRC_W, SRC_H>(s);
+        sixteen ? scanlineFrame16<VB, SRC_W, SRC_H>(s)
+                : scanlineFrame24<BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case BILINEAR:
-        sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s) : bilinearFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
+        sixteen ? bilinearFrame16<VB, SRC_W, SRC_H>(s)
+                : bilinearFrame24<VB, BYTE_SHUFFLES, SRC_W, SRC_H>(s);
         break;
     case ZOOM3:
-        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 0>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 0>(s)
+                : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 0>(s);
         break;
     case SCALE3X:
         sixteen ? scale3xFrame<VB, BYTE_SHUFFLES, u16>(s) : scale3xFrame<VB, BYTE_SHUFFLES, u32>(s);
         break;
     case SCANLINE3:
-        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 1>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 1>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 1>(s)
+                : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 1>(s);
         break;
     case BILINEAR3:
-        sixteen ? bilinear3Frame<VB, BYTE_SHUFFLES, u16>(s) : bilinear3Frame<VB, BYTE_SHUFFLES, u32>(s);
+        sixteen ? bilinear3Frame<VB, BYTE_SHUFFLES, u16>(s)
+                : bilinear3Frame<VB, BYTE_SHUFFLES, u32>(s);
         break;
     case ZOOM4:
-        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 0>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 0>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 0>(s)
+                : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 0>(s);
         break;
     case SCALE4X:
         twoPasses<VB, BYTE_SHUFFLES>(false, s);
         break;
     case SCANLINE4:
-        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 2>(s) : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 2>(s);
+        sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 2>(s)
+                : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 2>(s);
         break;
     case BILINEAR4:
         twoPasses<VB, BYTE_SHUFFLES>(true, s);

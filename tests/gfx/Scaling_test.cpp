@@ -694,8 +694,9 @@ TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnMixedFrame)
     }
 }
 
-// Rows that repeat over a stretch may be copied rather than worked out again, but not
-// where only the pixel just right of the stretch differs.
+// Where rows repeat, or neighbours are equal, over a whole stretch, a scaler may write the
+// result without working the rule out, but not where only one pixel beside the stretch,
+// or one pixel of it, differs.
 TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnRepeatedRows)
 {
     for (const LargeScaler& s : largeScalers) {
