@@ -410,6 +410,35 @@ protected:
             }
     }
 
+    // A picture drawn in pixels: bands of repeated rows, each band runs of one colour, and
+    // in some rows one pixel changed at a multiple of 16 columns, just right of where a
+    // stretch of 4, 8 or 16 pixels ends, so that rows alike but for that pixel occur too.
+    // Diagonal lines over it give the edge rules their cases among plain stretches.
+    void fillBlocks(uint32_t seed)
+    {
+        Lcg rng{seed};
+        std::vector<uint32_t> band(W);
+        for (int y = 0; y < H; y++) {
+            if (y == 0 || rng.next() % 4 == 0) {
+                for (int x = 0; x < W;) {
+                    uint32_t colour = rng.next() & fullMask();
+                    for (int run = 1 + int(rng.next() % 24); run > 0 && x < W; run--)
+                        band[x++] = colour;
+                }
+            }
+            for (int x = 0; x < W; x++)
+                put(x, y, band[x]);
+            if (rng.next() % 3 == 0)
+                put(16 * int(rng.next() % (W / 16)), y, rng.next() & fullMask());
+        }
+        for (int line = 0; line < 24; line++) {
+            int x = int(rng.next() % W), y = int(rng.next() % H), step = line % 2 ? 1 : -1;
+            uint32_t colour = rng.next() & fullMask();
+            for (int i = 0; i < 40 && x >= 0 && x < W && y < H; i++, x += step, y++)
+                put(x, y, colour);
+        }
+    }
+
     // The whole display buffer, row padding included, as the scaler should leave it.
     std::vector<uint8_t> expected(void (Reference::*rule)() const) const
     {
@@ -662,6 +691,20 @@ TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnMixedFrame)
             EXPECT_EQ(screen->locked, 0u);
             EXPECT_EQ(fscreen->locked, 0u);
         }
+    }
+}
+
+// Where rows repeat, or neighbours are equal, over a whole stretch, a scaler may write the
+// result without working the rule out, but not where only one pixel beside the stretch,
+// or one pixel of it, differs.
+TEST_P(ScalingLargeTest, MatchesPerPixelRulesOnRepeatedRows)
+{
+    for (const LargeScaler& s : largeScalers) {
+        SCOPED_TRACE(s.what);
+        open(param(), s.zoom * W, s.zoom * H);
+        fillBlocks(77);
+        s.scale();
+        EXPECT_EQ(difference(expected(s.reference)), "");
     }
 }
 
