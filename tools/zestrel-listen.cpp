@@ -5,12 +5,15 @@
 //   written as OUTDIR/sfx_NN_name.wav after SDL_mixer's conversion to the device
 //   format, modules as OUTDIR/music_NN_name.wav, and the three seconds either side of
 //   each looping tune's loop point as OUTDIR/join_NN_name.wav. A table of lengths,
-//   levels and loop joins is printed on standard output.
+//   levels and loop joins is printed on standard output, then each tune's loudness
+//   over one whole play (BS.1770 integrated loudness and true peak) and how far every
+//   effect, at the default effects volume, stands over the loudest tune.
 #include "app/debug.h"
 #include "assets/winqma.h"
 #include "audio/module.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "content/audio/loudness.h"
 #include "content/audio/synth.h"
 #include "content/audio/synth_render.h"
 
@@ -29,6 +32,7 @@ namespace {
 
 constexpr double LISTEN_SECONDS = 30.0;
 constexpr double JOIN_SECONDS = 3.0;   // heard either side of a loop point
+constexpr double PLAY_SECONDS = 400.0;  // longer than any tune's one play
 constexpr int DEFAULT_EFFECT_VOLUME = 19;   // the game's default 15 % on the mixer
 
 void report(const char* kind, const std::string& name, const RenderStats& s)
@@ -77,6 +81,28 @@ int listenToJoin(int id, const char* outDir)
     return save(path, excerpt);
 }
 
+// Prints each tune's loudness over one whole play at full music volume; returns the
+// loudest median 50 ms level of the tunes that loop, the level effects must rise over.
+double listenToLoudness()
+{
+    double loudestMedian = LOUDNESS_SILENT;
+    for (int id = 0; id < MUSIC_COUNT; id++) {
+        ModPlugFile* module = loadMusic(id);
+        if (!module)
+            continue;
+        std::vector<int16_t> samples = renderThroughPlayer(module, 1, PLAY_SECONDS);
+        stopMusic(module);
+        double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
+        printf("loud   %-22s %7.2f s  integrated %6.1f LUFS  true peak %6.1f dBTP  median 50 ms %6.1f dB\n",
+               musix[id], static_cast<double>(samples.size()) / RENDER_CHANNELS / RENDER_RATE,
+               integratedLoudness(samples, RENDER_CHANNELS, RENDER_RATE),
+               truePeakDb(samples, RENDER_CHANNELS), median);
+        if (id < MUSIC_TITLED)
+            loudestMedian = std::max(loudestMedian, median);
+    }
+    return loudestMedian;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,21 +140,22 @@ int main(int argc, char** argv)
     int failed = 0;
     char path[PATH_MAX + 64];
     loadSFX();
-    double effectLoudest[SFX_COUNT];
+    double effectLoudest[SFX_COUNT], effectPeak[SFX_COUNT];
+    const double mixDb = 20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
     for (int id = 0; id < SFX_COUNT; id++) {
         const Mix_Chunk* chunk = snd_data[id];
         std::vector<int16_t> samples(reinterpret_cast<const int16_t*>(chunk->abuf),
                                      reinterpret_cast<const int16_t*>(chunk->abuf) + chunk->alen / 2);
-        report("sfx", snd_name[id], measure(samples, RENDER_CHANNELS, RENDER_RATE));
+        RenderStats stats = measure(samples, RENDER_CHANNELS, RENDER_RATE);
+        report("sfx", snd_name[id], stats);
+        effectPeak[id] = stats.peakDb + mixDb;
         Wave mono(samples.size() / RENDER_CHANNELS);
         for (size_t i = 0; i < mono.size(); i++)
             mono[i] = samples[i * RENDER_CHANNELS] / 32768.0f;
-        effectLoudest[id] = 20.0 * std::log10(std::max(loudestRms(mono, RENDER_RATE, 0.05), 1e-6)) +
-                            20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
+        effectLoudest[id] = 20.0 * std::log10(std::max(loudestRms(mono, RENDER_RATE, 0.05), 1e-6)) + mixDb;
         snprintf(path, sizeof path, "%s/sfx_%02d_%s.wav", outDir, id, snd_name[id]);
         failed |= save(path, samples);
     }
-    double musicMedian = -120.0;
     for (int id = 0; id < MUSIC_COUNT; id++) {
         ModPlugFile* module = loadMusic(id);
         if (!module) {
@@ -140,21 +167,20 @@ int main(int argc, char** argv)
         int loops = id >= MUSIC_TITLED ? 1 : -1;
         std::vector<int16_t> samples = renderThroughPlayer(module, loops, LISTEN_SECONDS);
         report("music", musix[id], measure(samples, RENDER_CHANNELS, RENDER_RATE));
-        double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
-        printf("       %-22s median 50 ms %6.1f dB  above 3 kHz %6.1f dB\n", "", median,
+        printf("       %-22s median 50 ms %6.1f dB  above 3 kHz %6.1f dB\n", "",
+               medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05),
                brightnessDb(samples, RENDER_CHANNELS, RENDER_RATE, 3000.0));
-        if (id < MUSIC_TITLED)
-            musicMedian = std::max(musicMedian, median);
         snprintf(path, sizeof path, "%s/music_%02d_%s.wav", outDir, id, musix[id]);
         failed |= save(path, samples);
         stopMusic(module);
     }
     for (int id = 0; id < MUSIC_TITLED; id++)
         failed |= listenToJoin(id, outDir);
+    double musicMedian = listenToLoudness();
     // Effects at the default 19 of 128 against the loudest tune's median level.
     for (int id = 0; id < SFX_COUNT; id++)
-        printf("mix    %-22s loudest 50 ms at 19/128 %6.1f dB  %+5.1f dB over the music median %.1f dB\n",
-               snd_name[id], effectLoudest[id], effectLoudest[id] - musicMedian, musicMedian);
+        printf("mix    %-22s at 19/128 peak %6.1f dB  loudest 50 ms %6.1f dB  %+5.1f dB over the music median %.1f dB\n",
+               snd_name[id], effectPeak[id], effectLoudest[id], effectLoudest[id] - musicMedian, musicMedian);
     for (int id = 0; id < SFX_COUNT; id++)
         freeSFX(id);
     closeArchives();

@@ -196,17 +196,17 @@ constexpr Section jingleSections[] = {
 // Row i is music id i; base names and titles live in the player's musix tables.
 constexpr SongScore scores[] = {
     // title          tempo spd key  scale              lead              comp          bass             vib    level sections, order
-    {"Canopy Dawn",    96,   6,  65,  SCALE_MAJOR,       INS_FLUTE,        INS_HARP,      INS_BASS_ROUND,  0x23,  70,   SECTIONS(canopySections), "ABCDEBCA"},
-    {"Mango Walk",     118,  6,  60,  SCALE_MAJOR,       INS_LEAD_SQUARE,  INS_CHIP,     INS_BASS_PLUCK,  0x33,  100,  SECTIONS(mangoSections), "ABCBCDEBC"},
-    {"Riverbank",      104,  6,  62,  SCALE_DORIAN,      INS_FLUTE,        INS_KALIMBA,  INS_BASS_ROUND,  0x24,  70,   SECTIONS(riverSections), "ABCADBCA"},
-    {"Fig Parade",     128,  6,  58,  SCALE_MAJOR,       INS_BRASS,        INS_ORGAN,    INS_BASS_PLUCK,  0x22,  88,   SECTIONS(figSections), "ABCBDEBCA"},
-    {"Monsoon Drift",  92,   6,  64,  SCALE_MINOR,       INS_GLOCK,        INS_STRINGS,  INS_BASS_ROUND,  0,     88,   SECTIONS(monsoonSections), "ABCDEFBC"},
-    {"Tiger Moth",     140,  6,  57,  SCALE_HARMONIC,    INS_LEAD_SQUARE,  INS_HARP,     INS_BASS_SYNTH,  0x34,  100,  SECTIONS(mothSections), "ABCBCDEBCA"},
-    {"Lagoon Lights",  108,  6,  63,  SCALE_LYDIAN,      INS_EPIANO,       INS_STRINGS,  INS_BASS_ROUND,  0,     85,   SECTIONS(lagoonSections), "ABCBDCBA"},
-    {"Bamboo Run",     150,  6,  67,  SCALE_MIXOLYDIAN,  INS_MARIMBA,      INS_CHIP,     INS_BASS_SYNTH,  0,     100,  SECTIONS(bambooSections), "ABCBCDEBCBC"},
-    {"Night Orchard",  100,  6,  66,  SCALE_MINOR,       INS_FLUTE,        INS_PLUCK,    INS_BASS_ROUND,  0x25,  68,   SECTIONS(orchardSections), "ABCDBCA"},
-    {"Ember Trail",    132,  6,  59,  SCALE_MINOR,       INS_STRINGS,      INS_ORGAN,    INS_BASS_SYNTH,  0x23,  100,  SECTIONS(emberSections), "ABCBCDEBCD"},
-    {"Summit Rain",    124,  6,  61,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x33,  86,   SECTIONS(summitSections), "ABCBDCDBC"},
+    {"Canopy Dawn",    96,   6,  65,  SCALE_MAJOR,       INS_FLUTE,        INS_HARP,      INS_BASS_ROUND,  0x23,  73,   SECTIONS(canopySections), "ABCDEBCA"},
+    {"Mango Walk",     118,  6,  60,  SCALE_MAJOR,       INS_LEAD_SQUARE,  INS_CHIP,     INS_BASS_PLUCK,  0x33,  124,  SECTIONS(mangoSections), "ABCBCDEBC"},
+    {"Riverbank",      104,  6,  62,  SCALE_DORIAN,      INS_FLUTE,        INS_KALIMBA,  INS_BASS_ROUND,  0x24,  74,   SECTIONS(riverSections), "ABCADBCA"},
+    {"Fig Parade",     128,  6,  58,  SCALE_MAJOR,       INS_BRASS,        INS_ORGAN,    INS_BASS_PLUCK,  0x22,  92,   SECTIONS(figSections), "ABCBDEBCA"},
+    {"Monsoon Drift",  92,   6,  64,  SCALE_MINOR,       INS_GLOCK,        INS_STRINGS,  INS_BASS_ROUND,  0,     106,  SECTIONS(monsoonSections), "ABCDEFBC"},
+    {"Tiger Moth",     140,  6,  57,  SCALE_HARMONIC,    INS_LEAD_SQUARE,  INS_HARP,     INS_BASS_SYNTH,  0x34,  110,  SECTIONS(mothSections), "ABCBCDEBCA"},
+    {"Lagoon Lights",  108,  6,  63,  SCALE_LYDIAN,      INS_EPIANO,       INS_STRINGS,  INS_BASS_ROUND,  0,     98,   SECTIONS(lagoonSections), "ABCBDCBA"},
+    {"Bamboo Run",     150,  6,  67,  SCALE_MIXOLYDIAN,  INS_MARIMBA,      INS_CHIP,     INS_BASS_SYNTH,  0,     145,  SECTIONS(bambooSections), "ABCBCDEBCBC"},
+    {"Night Orchard",  100,  6,  66,  SCALE_MINOR,       INS_FLUTE,        INS_PLUCK,    INS_BASS_ROUND,  0x25,  73,   SECTIONS(orchardSections), "ABCDBCA"},
+    {"Ember Trail",    132,  6,  59,  SCALE_MINOR,       INS_STRINGS,      INS_ORGAN,    INS_BASS_SYNTH,  0x23,  160,  SECTIONS(emberSections), "ABCBCDEBCD"},
+    {"Summit Rain",    124,  6,  61,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x33,  90,   SECTIONS(summitSections), "ABCBDCDBC"},
     {"Level Complete", 125,  5,  60,  SCALE_MAJOR,       INS_BRASS,        INS_CHIP,     INS_BASS_PLUCK,  0x22,  90,   SECTIONS(fanfareSections), "A"},
     {"Jingle",         125,  3,  67,  SCALE_MAJOR,       INS_BELL,         INS_MARIMBA,  INS_BASS_ROUND,  0,     80,   SECTIONS(jingleSections), "A"},
 };

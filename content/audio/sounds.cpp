@@ -11,14 +11,22 @@ namespace {
 
 constexpr int R = SFX_RATE;
 
-// Every effect is levelled to the same loudness of its loudest 50 ms. The game plays
-// effects at 19 of 128 over music at full volume, so they must be dense: a limiter
-// keeps the peaks under PEAK_LIMIT while the level is raised to TARGET_RMS.
+// The game plays effects at 19 of 128 (the default 15 %), so a full-scale effect peaks
+// at -16.6 dB of full scale over music at full volume: to be heard they must be dense.
+// Each is compressed (its decays and quieter parts lifted towards its loudest), limited
+// and then softly saturated under PEAK_LIMIT, so that its loudest 50 ms sit within
+// about 2.5 dB of its peak, TARGET_RMS. The music is mastered to sit under that.
 constexpr double LOUDNESS_WINDOW = 0.05;
-constexpr double TARGET_RMS = 0.42;
-constexpr float PEAK_LIMIT = 0.87f;
-constexpr double LIMIT_LOOKAHEAD = 0.002;   // seconds the gain falls ahead of a peak
-constexpr double LIMIT_RELEASE = 0.02;      // seconds for the gain to recover
+constexpr double TARGET_RMS = 0.76;          // -2.4 dB: the loudest 50 ms
+constexpr float PEAK_LIMIT = 0.97f;          // -0.26 dB
+constexpr float LIMIT_CEILING = 4.0f * PEAK_LIMIT;   // what the limiter lets into the ceiling
+constexpr double LIMIT_LOOKAHEAD = 0.002;    // seconds the gain falls ahead of a peak
+constexpr double LIMIT_RELEASE = 0.02;       // seconds for the gain to recover
+constexpr double COMPRESS_THRESHOLD = 0.25;  // of the effect's peak level, before the gain
+constexpr double COMPRESS_RATIO = 4.0;
+constexpr double COMPRESS_ATTACK = 0.002;    // seconds
+constexpr double COMPRESS_RELEASE = 0.06;
+constexpr int LEVEL_PASSES = 16;
 
 // A tone whose pitch glides from hz0 to hz1 along a curve (1 linear, >1 late, <1 early),
 // shaped by the harmonic levels given.
@@ -258,7 +266,7 @@ Wave (*const makers[SFX_COUNT])() = {
     flowerGrow, eyeLong, eyeShort, eyesShort, jump, sleep, totem,
 };
 
-// Lowers the gain around every sample that would pass PEAK_LIMIT: at once and a
+// Lowers the gain around every sample that would pass LIMIT_CEILING: at once and a
 // little ahead of the peak, recovering smoothly after it, so nothing is clipped.
 void limit(Wave& w)
 {
@@ -267,7 +275,7 @@ void limit(Wave& w)
     std::vector<float> need(n);
     for (size_t i = 0; i < n; i++) {
         float a = std::fabs(w[i]);
-        need[i] = a > PEAK_LIMIT ? PEAK_LIMIT / a : 1.0f;
+        need[i] = a > LIMIT_CEILING ? LIMIT_CEILING / a : 1.0f;
     }
     float recover = static_cast<float>(1.0 - std::exp(-1.0 / (LIMIT_RELEASE * R)));
     float gain = 1.0f;
@@ -277,19 +285,51 @@ void limit(Wave& w)
         for (size_t j = from; j <= std::min(n - 1, i + ahead); j++)
             wanted = std::min(wanted, need[j]);
         gain = std::min(wanted, gain + (1.0f - gain) * recover);
-        w[i] = std::clamp(w[i] * gain, -PEAK_LIMIT, PEAK_LIMIT);
+        w[i] = std::clamp(w[i] * gain, -LIMIT_CEILING, LIMIT_CEILING);
     }
 }
 
-// Raises the effect until its loudest 50 ms reach TARGET_RMS, limiting its peaks.
+// Lowers the level above COMPRESS_THRESHOLD by COMPRESS_RATIO, following a peak
+// envelope that rises in COMPRESS_ATTACK and falls in COMPRESS_RELEASE: the tail of a
+// note and the quiet half of a pair come up towards the loudest part.
+void compress(Wave& w)
+{
+    float peak = peakOf(w);
+    if (peak <= 0.0f)
+        return;
+    double threshold = COMPRESS_THRESHOLD * peak;
+    double attack = 1.0 - std::exp(-1.0 / (COMPRESS_ATTACK * R));
+    double release = 1.0 - std::exp(-1.0 / (COMPRESS_RELEASE * R));
+    double follow = 0.0;
+    for (float& s : w) {
+        double a = std::fabs(static_cast<double>(s));
+        follow += (a - follow) * (a > follow ? attack : release);
+        if (follow > threshold)
+            s = static_cast<float>(s * std::pow(follow / threshold, 1.0 / COMPRESS_RATIO - 1.0));
+    }
+    scale(w, peak / peakOf(w));
+}
+
+// A soft ceiling: nearly linear at low levels, bending every sample smoothly under
+// PEAK_LIMIT, so a hard-driven effect thickens instead of clicking.
+void saturate(Wave& w)
+{
+    for (float& s : w)
+        s = static_cast<float>(PEAK_LIMIT * std::tanh(static_cast<double>(s) / PEAK_LIMIT));
+}
+
+// Compresses the effect, then drives it into the limiter and the soft ceiling until
+// its loudest 50 ms reach TARGET_RMS.
 void level(Wave& w)
 {
+    compress(w);
     const Wave dry = w;
     double gain = TARGET_RMS / loudestRms(dry, R, LOUDNESS_WINDOW);
-    for (int pass = 0; pass < 8; pass++) {
+    for (int pass = 0; pass < LEVEL_PASSES; pass++) {
         w = dry;
         scale(w, static_cast<float>(gain));
         limit(w);
+        saturate(w);
         gain *= TARGET_RMS / loudestRms(w, R, LOUDNESS_WINDOW);
     }
 }

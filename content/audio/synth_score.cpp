@@ -64,12 +64,22 @@ struct MelodyRow {
     int midi = 0;
 };
 
-// All music sits this far below the instruments' own volumes, in percent, so that
-// the effects, which the game mixes at 19 of 128, are heard over it.
-constexpr int MUSIC_MIX_PERCENT = 56;
+// Mastering: a song's level (percent) scales every volume it plays. Past 100 % the
+// loudest voices would pass the tracker's 64, so volumes above VOLUME_KNEE bend
+// smoothly towards 64 instead: the drums' hits and the loudest notes are held back
+// while the rest comes up, as a limiter on a mix would do. The levels are set so that
+// each tune plays at about -19.5 LUFS through the game's player at full volume, under
+// the effects (see docs/sound.md).
+constexpr double VOLUME_KNEE = 40.0;
+constexpr double VOLUME_TOP = 64.0;
 
-// The percentage a song's volumes are scaled by: its own level, then the mix.
-int songLevel(const SongScore& score) { return score.level * MUSIC_MIX_PERCENT / 100; }
+int masteredVolume(int volume, const SongScore& score)
+{
+    double v = volume * score.level / 100.0;
+    if (v > VOLUME_KNEE)
+        v = VOLUME_KNEE + (VOLUME_TOP - VOLUME_KNEE) * (1.0 - std::exp(-(v - VOLUME_KNEE) / (VOLUME_TOP - VOLUME_KNEE)));
+    return static_cast<int>(std::lround(v));
+}
 
 struct Composer {
     const SongScore& score;
@@ -117,7 +127,7 @@ struct Composer {
         cell.note = isNote ? midiOrNote : instrumentNote(instrument, midiOrNote);
         if (volume >= 0) {
             cell.effect = FX_VOLUME;
-            cell.param = (volume * songLevel(score) + 50) / 100;
+            cell.param = masteredVolume(volume, score);
         }
     }
 
@@ -414,7 +424,7 @@ struct Composer {
         };
         int span = rows - 1 - from;
         for (const Voice& v : voices) {
-            int start = (v.volume * songLevel(score) + 50) / 100;
+            int start = masteredVolume(v.volume, score);
             put(from, v.ch, v.instrument, v.midi, false, -1);
             // The last row's effect column on the drum channel is left for the break.
             for (int r = 0; r <= span - (v.ch == CH_DRUMS ? 1 : 0); r++) {
@@ -446,8 +456,7 @@ ModSong composeSong(const SongScore& score)
     for (int i = 0; i < INS_COUNT; i++)
         if (used[i]) {
             song.samples[next] = instrumentSample(i);
-            int volume = (song.samples[next].volume * songLevel(score) + 50) / 100;
-            song.samples[next].volume = volume < 64 ? volume : 64;
+            song.samples[next].volume = masteredVolume(song.samples[next].volume, score);
             slots[i] = ++next;
         }
 

@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "content/members.h"
+#include "content/audio/loudness.h"
 #include "content/audio/modwriter.h"
 #include "content/audio/synth.h"
 #include "content/audio/synth_render.h"
@@ -23,7 +24,8 @@
 namespace {
 
 constexpr double SFX_MAX_SECONDS = 1.5;
-constexpr double SFX_PEAK_LIMIT_DB = -1.0;
+constexpr double SFX_PEAK_LIMIT_DB = -0.2;   // under full scale, which the game plays at -16.6 dB
+constexpr double SFX_DENSITY_DB = 3.0;       // the loudest 50 ms lie this close to the peak
 constexpr double SFX_LOUDNESS_SPREAD_DB = 3.0;   // from the median effect
 constexpr double MAX_GAP_SECONDS = 2.0;
 constexpr double MAX_CLIPPED_SHARE = 0.001;
@@ -118,6 +120,7 @@ TEST_F(AudioContent, EffectsAreShortLevelledMonoWavs)
         EXPECT_GT(seconds, 0.03);
         EXPECT_LT(seconds, SFX_MAX_SECONDS);
         EXPECT_LE(peakDb, SFX_PEAK_LIMIT_DB);
+        EXPECT_LE(peakDb - loudDb, SFX_DENSITY_DB) << "not dense enough to be heard at 19 of 128";
         loudness.push_back(loudDb);
     }
     std::vector<double> sorted = loudness;
@@ -128,12 +131,14 @@ TEST_F(AudioContent, EffectsAreShortLevelledMonoWavs)
 }
 
 // At the game's default volumes (music 128, effects 19 of 128 on the mixer) every
-// effect must be heard over every tune: its loudest 50 ms, as mixed, at least as loud
-// as the music is most of the time (its median 50 ms level). Neither clips, alone or
-// on top of each other.
+// effect must be heard over every tune: its loudest 50 ms, as mixed, 1 to 4 dB louder
+// than the loudest tune is most of the time (its median 50 ms level); more, and the
+// music would be mastered quieter than it could be. Neither clips, alone or on top of
+// each other.
 TEST_F(AudioContent, EffectsAreHeardOverTheMusicAtDefaultVolumes)
 {
     constexpr int DEFAULT_EFFECT_VOLUME = 19;   // 15 % of 128
+    constexpr double MIN_MARGIN_DB = 1.0, MAX_MARGIN_DB = 4.0;
     const double mixDb = 20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
     double musicMedian = -120.0, musicPeak = -120.0;
     for (int id = 0; id < MUSIC_TITLED; id++) {
@@ -158,8 +163,32 @@ TEST_F(AudioContent, EffectsAreHeardOverTheMusicAtDefaultVolumes)
         double peak = std::pow(10.0, musicPeak / 20.0) + peakOf(w) * DEFAULT_EFFECT_VOLUME / 128.0;
         printf("  %-18s loudest 50 ms as mixed %6.1f dB, %+5.1f dB over the loudest tune's median\n", snd_name[id],
                heard, heard - musicMedian);
-        EXPECT_GE(heard, musicMedian);
+        EXPECT_GE(heard - musicMedian, MIN_MARGIN_DB) << "lost under the music";
+        EXPECT_LE(heard - musicMedian, MAX_MARGIN_DB) << "the music could be louder";
         EXPECT_LT(peak, 1.0) << "the mix of the loudest music and this effect clips";
+    }
+}
+
+// Every tune, over one whole play through the game's player at full music volume, is
+// mastered to the loudness of broadcast-normalised music for small speakers
+// (BS.1770 integrated loudness -20 to -18 LUFS) and keeps a decibel of true-peak
+// headroom, so a converter or a resampler after the mixer does not clip it.
+TEST_F(AudioContent, TunesAreMasteredLoudWithTruePeakHeadroom)
+{
+    constexpr double MIN_LUFS = -20.0, MAX_LUFS = -18.0;
+    constexpr double MAX_TRUE_PEAK_DB = -1.0;
+    for (int id = 0; id < MUSIC_COUNT; id++) {
+        SCOPED_TRACE(musix[id]);
+        ModPlugFile* module = loadMusic(id);
+        ASSERT_NE(module, nullptr);
+        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
+        stopMusic(module);
+        double lufs = integratedLoudness(samples, RENDER_CHANNELS, RENDER_RATE);
+        double truePeak = truePeakDb(samples, RENDER_CHANNELS);
+        printf("  %-16s integrated %6.1f LUFS  true peak %6.1f dBTP\n", musix[id], lufs, truePeak);
+        EXPECT_GE(lufs, MIN_LUFS);
+        EXPECT_LE(lufs, MAX_LUFS);
+        EXPECT_LE(truePeak, MAX_TRUE_PEAK_DB);
     }
 }
 
