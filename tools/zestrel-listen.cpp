@@ -111,7 +111,9 @@ int main(int argc, char** argv)
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         printf("%s", usage);
         printf("Renders every sound effect and tune through the game's player into OUTDIR\n"
-               "and prints their levels; RUNDIR holds data/ (default: the current folder).\n");
+               "and prints their levels, each tune's integrated loudness (LUFS) and true\n"
+               "peak (dBTP), and each effect's margin over the music at the default\n"
+               "volumes; RUNDIR holds data/ (default: the current folder).\n");
         return 0;
     }
     if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
