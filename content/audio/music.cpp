@@ -193,7 +193,10 @@ constexpr Section jingleSections[] = {
 
 #define SECTIONS(table) table, static_cast<int>(std::size(table))
 
-// Row i is music id i; base names and titles live in the player's musix tables.
+// Row i is music id i; base names and titles live in the player's musix tables. The
+// level column masters each tune: measured with zestrel-listen at MUSIC VOLUME 100,
+// each plays at about -19.5 LUFS with its median 50 ms level under -20.5 dB, so that
+// the effects at their default volume stand 1 to 4 dB over it (docs/sound.md).
 constexpr SongScore scores[] = {
     // title          tempo spd key  scale              lead              comp          bass             vib    level sections, order
     {"Canopy Dawn",    96,   6,  65,  SCALE_MAJOR,       INS_FLUTE,        INS_HARP,      INS_BASS_ROUND,  0x23,  73,   SECTIONS(canopySections), "ABCDEBCA"},

@@ -62,7 +62,8 @@ struct SongScore {
     int scale;              // ScaleKind
     int lead, comp, bass;   // instruments of the melody, accompaniment and bass
     int vibrato;            // vibrato parameter for held melody notes; 0 none
-    int level;              // percent of the instruments' own volumes, to even out songs
+    int level;              // percent every volume is scaled by, bent under 64 past a knee:
+                            // the song's mastering (about -19.5 LUFS in the game)
     const Section* sections;
     int sectionCount;
     const char* order;      // section letters in playing order: 'A' is sections[0]
