@@ -241,11 +241,15 @@ const char* replaceTarget(const char* target, const void* data, size_t size)
     return nullptr;
 }
 
-// The name to show for a path composed as "./<folder>/<name>": without the leading "./"s.
+// The name to show for a path composed as "./<folder>/<name>" ("././/hiscores.dat" for
+// the working folder): without the leading "./"s and the slashes after them.
 const char* shownName(const char* path)
 {
-    while (path[0] == '.' && path[1] == '/' && path[2] != '\0')
+    while (path[0] == '.' && path[1] == '/' && path[2] != '\0') {
         path += 2;
+        while (path[0] == '/' && path[1] != '\0')
+            path++;
+    }
     return path;
 }
 

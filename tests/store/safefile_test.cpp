@@ -1,6 +1,7 @@
 #include "store/asplayer.h"
 #include "store/crashwrite.h"
 #include "store/safefile.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <filesystem>
@@ -65,29 +66,10 @@ mode_t modeOf(const std::string& path)
     return st.st_mode;
 }
 
-// What a save wrote on standard error, through a pipe (no file, so that the file size
-// limits of the full-disk cases do not cut it).
+// What a save wrote on standard error.
 std::string stderrOfSave(const char* path, const std::string& bytes, int* result)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    fflush(stderr);
-    int saved = dup(2);
-    dup2(channel[1], 2);
-    close(channel[1]);
-    *result = save(path, bytes);
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    fcntl(channel[0], F_SETFL, O_NONBLOCK);
-    std::string said;
-    char chunk[512];
-    ssize_t n;
-    while ((n = read(channel[0], chunk, sizeof chunk)) > 0)
-        said.append(chunk, size_t(n));
-    close(channel[0]);
-    return said;
+    return stderrOf([&] { *result = save(path, bytes); });
 }
 
 }  // namespace
