@@ -5,6 +5,7 @@
 // of "nobody" first. Run as anyone else, the child keeps its own ids.
 #include <functional>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,6 +36,8 @@ inline std::string complaintAsPlayer(const std::function<std::string()>& body)
         std::string complaint;
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(playerGid()) != 0 || setuid(playerUid()) != 0))
             complaint = "cannot become the player";
+        else if (prctl(PR_SET_DUMPABLE, 1) != 0)   // a changed uid makes /proc/self root's
+            complaint = "cannot own /proc/self";
         else
             complaint = body();
         if (write(channel[1], complaint.data(), complaint.size()) < 0)

@@ -394,7 +394,7 @@ TEST_F(Hiscores, FailedWriteKeepsTheTableAndTheOldFile)
 }
 
 // Only a file that is not there starts a new table. One that is there but cannot be read
-// (no permission, a folder or a FIFO in its place) may hold the player's scores: the game
+// (no permission, a read error, a folder or a FIFO in its place) may hold the player's scores: the game
 // plays on with a default table in memory, never writes over the file, and says so when
 // a score would have been saved. Reading never hangs on a FIFO.
 TEST_F(Hiscores, AFileThatCannotBeReadIsNeverWrittenOver)
@@ -412,6 +412,8 @@ TEST_F(Hiscores, AFileThatCannotBeReadIsNeverWrittenOver)
          }, S_IFREG},
         {"a folder in its place", [](const std::string&) { mkdir(HISCORE_PATH, 0755); }, S_IFDIR},
         {"a FIFO in its place", [](const std::string&) { mkfifo(HISCORE_PATH, 0666); }, S_IFIFO},
+        // A regular file whose first read fails with EIO: the reader's own memory at address 0.
+        {"a read error", [](const std::string&) { symlink("/proc/self/mem", HISCORE_PATH); }, S_IFLNK},
     };
     ASSERT_EQ(chown(".", playerUid(), playerGid()), 0);
     for (const Case& c : cases) {
