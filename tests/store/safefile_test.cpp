@@ -277,7 +277,7 @@ TEST(SafeFile, AWorkingFolderOfAnyDepthSavesEveryTime)
 }
 
 // A table shared through a link, writable by all (666), in a folder the player may not
-// add files to, or in a sticky folder where the player may not rename over another
+// add files to (another owner's), or in a sticky folder where the player may not rename over another
 // owner's file: no temporary file can take its place, so it is written in place, and it
 // stays the shared file of its owner and mode.
 TEST(SafeFile, ASharedFileThatNoTemporaryCanReplaceIsWrittenInPlace)
@@ -288,7 +288,7 @@ TEST(SafeFile, ASharedFileThatNoTemporaryCanReplaceIsWrittenInPlace)
         mode_t sharedFolder;
     };
     const Case cases[] = {
-        {"a folder of another owner", 0755},
+        {"a folder the player may not add to", 0555},
         {"a sticky folder",           01777},
     };
     for (const Case& c : cases) {
@@ -351,8 +351,7 @@ TEST(SafeFile, AFailedSaveIsReportedOnceWithTheNameAndTheReason)
     }, 3);
     EXPECT_EQ(complaint, "");
 
-    chmod(dir.path().c_str(), 0755);
-    ASSERT_EQ(chown(dir.path().c_str(), 0, 0) == 0 || geteuid() != 0, true);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);   // a folder the player may not write
     complaint = complaintAsPlayer([] {
         int failed = 0;
         std::string words = stderrOfSave("new.dat", "x", &failed);
@@ -360,7 +359,6 @@ TEST(SafeFile, AFailedSaveIsReportedOnceWithTheNameAndTheReason)
             return "a folder the player may not write: " + words;
         return std::string();
     });
-    if (geteuid() == 0) {
-        EXPECT_EQ(complaint, "");
-    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(complaint, "");
 }
