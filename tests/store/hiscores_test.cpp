@@ -443,6 +443,7 @@ TEST_F(Hiscores, AFileThatCannotBeReadIsNeverWrittenOver)
         ASSERT_EQ(lstat(HISCORE_PATH, &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
         if (c.kind == S_IFREG) {
+            chmod(HISCORE_PATH, 0644);   // for a test run by the player itself
             EXPECT_EQ(readFile(HISCORE_PATH), players);
         }
         EXPECT_EQ(countTemporaryFiles(), 0);
