@@ -10,15 +10,54 @@ int fpsSum;
 int skipFrame;
 int framesSkipped;
 int lowPower;
+uint32_t sleepMargin;
 
 namespace {
 
+// The margin is the largest overshoot seen lately plus this much: one millisecond for the
+// clock's grain (a sleep measured in whole ms may have overshot by almost one more), one
+// to spare.
+constexpr uint32_t MARGIN_HEADROOM = 2;
+// Sleeps in a row that needed less than the margin before it shrinks by 1 ms: about two
+// seconds of ticks, so one quiet moment on a loaded machine does not undo it.
+constexpr int CALM_SLEEPS = 120;
+
+int calmSleeps;
+
+// A sleep that woke overshoot ms after it was due.
+void adaptMargin(uint32_t overshoot)
+{
+    const uint32_t least = platformSleepMargin(), most = platformSleepMarginMost();
+    uint32_t needed = overshoot + MARGIN_HEADROOM;
+    if (needed > sleepMargin) {
+        sleepMargin = needed < most ? needed : most;
+        calmSleeps = 0;
+    } else if (needed < sleepMargin && ++calmSleeps >= CALM_SLEEPS) {
+        sleepMargin -= 1;
+        calmSleeps = 0;
+    } else if (needed == sleepMargin) {
+        calmSleeps = 0;
+    }
+    if (sleepMargin < least)
+        sleepMargin = least;
+}
+
+// Sleeps ms and learns from how late it woke.
+void sleepFor(uint32_t ms)
+{
+    uint32_t before = sysTicks();
+    sysDelay(ms);
+    uint32_t took = sysTicks() - before;
+    adaptMargin(took > ms ? took - ms : 0);
+}
+
 // Waits until wait ms after fpsCurTick; also ends if the counter wraps below the start.
-// A sleep can overshoot, so the last milliseconds of the platform's margin are waited for
-// in naps of a fraction of a millisecond. True when it slept.
+// A sleep can overshoot, so the last milliseconds, the margin, are waited for in naps of a
+// fraction of a millisecond. True when it slept.
 bool waitUntil(uint32_t wait)
 {
-    const uint32_t margin = platformSleepMargin();
+    if (sleepMargin < platformSleepMargin())
+        sleepMargin = platformSleepMargin();
     bool slept = false;
     for (;;) {
         uint32_t t = sysTicks();
@@ -27,8 +66,8 @@ bool waitUntil(uint32_t wait)
         uint32_t left = fpsCurTick + wait - t;
         if (!lowPower) {
             sysSpin();
-        } else if (left > margin) {
-            sysDelay(left - margin);
+        } else if (left > sleepMargin) {
+            sleepFor(left - sleepMargin);
             slept = true;
         } else {
             sysNap();

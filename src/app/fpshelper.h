@@ -11,10 +11,13 @@ extern int fpsSum;            // lateness in ms still to absorb
 extern int skipFrame;         // 1 if this tick's frame is skipped
 extern int framesSkipped;     // consecutive skipped frames
 extern int lowPower;          // 1: sleep through most of each wait (-lp); written by the command line
+extern uint32_t sleepMargin;  // ms napped through at the end of a low-power wait; written by controlFPS
 
 // Resets the pacer at the start of a tick loop.
 void initFPS();
 // Once per tick after the tick's logic: waits as needed; 1 to draw this frame, 0 to skip it.
 // The wait spins on the clock; with lowPower it sleeps until a small margin is left, then
-// naps until the tick, so ticks keep the same schedule.
+// naps until the tick, so ticks keep the same schedule. The margin follows what the sleeps
+// overshoot on this machine, within the platform's bounds: it grows at once when a sleep
+// wakes late and shrinks a millisecond at a time once they have woken early for a while.
 int controlFPS();

@@ -16,9 +16,11 @@ void platformUseRunLengthKey(SDL_Surface* surface);
 // Audio: opens the device for the effect channels and the music hook.
 int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize);
 
-// The pacer: how many of the last milliseconds of a wait are napped through rather than slept;
-// and each frame that is shown, after its wait (slept: the wait slept at least once).
+// The pacer: how many of the last milliseconds of a wait are napped through rather than slept,
+// at least and, when the sleeps overshoot, at most; and each frame that is shown, after its
+// wait (slept: the wait slept at least once).
 uint32_t platformSleepMargin();
+uint32_t platformSleepMarginMost();
 void platformFrameShown(bool slept);
 
 // Input: each event as the desktop's SDL 1.2 would give it: key symbols in its numbers

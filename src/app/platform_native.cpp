@@ -39,6 +39,13 @@ uint32_t platformSleepMargin()
     return 2;
 }
 
+uint32_t platformSleepMarginMost()
+{
+    // A loaded machine wakes sleeps several milliseconds late; 8 ms of naps a tick still cost
+    // well under 1% of a core, and leave 9 of the 17 ms to sleep.
+    return 8;
+}
+
 void platformFrameShown(bool)
 {
 }

@@ -140,6 +140,11 @@ uint32_t platformSleepMargin()
     return 0;   // a spin holds the browser up; a late wake is made good by the next frame
 }
 
+uint32_t platformSleepMarginMost()
+{
+    return 0;
+}
+
 void platformFrameShown(bool slept)
 {
     framesShown++;

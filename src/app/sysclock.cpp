@@ -9,7 +9,9 @@ bool virtualClock = false;
 uint32_t virtualNow = 0;
 uint32_t virtualSpins = 0;
 uint32_t virtualNaps = 0;
+uint32_t virtualSleeps = 0;
 PollHook pollHook = nullptr;
+OvershootHook overshootHook = nullptr;
 }
 
 uint32_t sysTicks()
@@ -20,7 +22,7 @@ uint32_t sysTicks()
 void sysDelay(uint32_t ms)
 {
     if (virtualClock)
-        virtualNow += ms;
+        virtualNow += ms + (overshootHook ? overshootHook(virtualSleeps++) : 0);
     else
         SDL_Delay(ms);
 }
@@ -77,6 +79,7 @@ void sysUseVirtualClock(uint32_t start)
     virtualNow = start;
     virtualSpins = 0;
     virtualNaps = 0;
+    virtualSleeps = 0;
 }
 
 void sysUseRealClock()
@@ -92,6 +95,11 @@ void sysAdvance(uint32_t ms)
 void sysSetPollHook(PollHook hook)
 {
     pollHook = hook;
+}
+
+void sysSetSleepOvershoot(OvershootHook overshoot)
+{
+    overshootHook = overshoot;
 }
 
 uint32_t sysVirtualSpins()

@@ -23,5 +23,9 @@ void sysUseVirtualClock(uint32_t start);   // from now on time is virtual, start
 void sysUseRealClock();
 void sysAdvance(uint32_t ms);              // virtual clock only: time spent working
 void sysSetPollHook(PollHook hook);        // null removes it
+// Virtual clock only: each sleep of sysDelay lasts overshoot(n) ms longer than asked, n
+// counting the sleeps since sysUseVirtualClock from 0 (a loaded machine); null removes it.
+typedef uint32_t (*OvershootHook)(uint32_t sleep);
+void sysSetSleepOvershoot(OvershootHook overshoot);
 uint32_t sysVirtualSpins();                // turns of busy-waits since sysUseVirtualClock
 uint32_t sysVirtualNaps();                 // naps since sysUseVirtualClock

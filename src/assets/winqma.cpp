@@ -1,5 +1,8 @@
 #include "assets/winqma.h"
 
+#include "assets/diskfile.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <zlib.h>
@@ -10,6 +13,9 @@ int qma_count[ARCHIVE_COUNT];
 QmaEntry* qma_header[ARCHIVE_COUNT];
 
 namespace {
+
+// Archives whose unreadable file has been reported, so that each lookup does not say it again.
+bool unreadableReported[ARCHIVE_COUNT];
 
 uint32_t readLE32(const unsigned char* p)
 {
@@ -78,7 +84,17 @@ void openID(int i)
         return;
     char path[64];
     snprintf(path, sizeof path, "%s%c%s.qma", "./data", '/', archives[i]);
-    qma_file[i] = fopen(path, "rb");
+    int why = DISK_OK;
+    qma_file[i] = openForReading(path, &why);
+    // A missing archive is the loaders' to report; one that is there but cannot be read
+    // (a FIFO, a device, no permission) is said here, or the player never learns why.
+    if (qma_file[i] || why == DISK_MISSING || unreadableReported[i])
+        return;
+    unreadableReported[i] = true;
+    if (why == DISK_NOT_REGULAR)
+        fprintf(stderr, "zestrel: %s is not a regular file; it is not read\n", path);
+    else if (why == DISK_UNREADABLE)
+        fprintf(stderr, "zestrel: cannot read %s: %s\n", path, strerror(errno));
 }
 
 int loadQMAHeader(int i)

@@ -1,10 +1,12 @@
 #include "game/levels.h"
 
 #include "app/debug.h"
+#include "assets/diskfile.h"
 #include "game/board.h"
 #include "game/queues.h"
 #include "scenes/bganims.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,10 +73,26 @@ long binfilesize(FILE* file)
 
 unsigned char* loadBINFile(const char* path, long* size)
 {
-    FilePtr file(fopen(path, "rb"));
-    if (!file)
+    return loadBINFileAtMost(path, LONG_MAX, size, nullptr);
+}
+
+unsigned char* loadBINFileAtMost(const char* path, long maxSize, long* size, int* why)
+{
+    int ignored;
+    int& reason = why ? *why : ignored;
+    reason = BIN_UNREADABLE;
+    int opened;
+    FilePtr file(openForReading(path, &opened));
+    if (!file) {
+        if (opened == DISK_NOT_REGULAR)
+            reason = BIN_NOT_A_FILE;
         return nullptr;
+    }
     long length = binfilesize(file.get());
+    if (length > maxSize) {
+        reason = BIN_TOO_LARGE;
+        return nullptr;
+    }
     if (length <= 0)
         return nullptr;
     auto* buffer = static_cast<unsigned char*>(malloc(size_t(length)));
@@ -85,6 +103,7 @@ unsigned char* loadBINFile(const char* path, long* size)
         return nullptr;
     }
     *size = length;
+    reason = BIN_READ;
     return buffer;
 }
 
@@ -126,9 +145,10 @@ int setLevelData(unsigned char* plain, long size)
 int loadLevelsFrom(const char* path)
 {
     long size = 0;
-    unsigned char* data = loadBINFile(path, &size);
+    int why = BIN_READ;
+    unsigned char* data = loadBINFileAtMost(path, LEVEL_FILE_MAX_SIZE, &size, &why);
     if (!data)
-        return LEVELS_UNREADABLE;
+        return why == BIN_TOO_LARGE ? LEVELS_TOO_LARGE : why == BIN_NOT_A_FILE ? LEVELS_NOT_A_FILE : LEVELS_UNREADABLE;
     decodeLevelBytes(data, size);
     int result = setLevelData(data, size);
     if (result != LEVELS_OK)
@@ -145,6 +165,10 @@ void loadLevels()
         error("The level file holds no levels", LEVEL_FILE);
     case LEVELS_SHORT:
         error("The level file is shorter than its level count says", LEVEL_FILE);
+    case LEVELS_NOT_A_FILE:
+        error("The level file is not a regular file", LEVEL_FILE);
+    case LEVELS_TOO_LARGE:
+        error("The level file is too large: larger than 255 levels can be", LEVEL_FILE);
     default:
         break;
     }
@@ -169,7 +193,8 @@ int loadLevel(int index)
         currentMoves = countSolutionSteps(currentSource) + currentBonus;
     } else {
         long size = 0;
-        unsigned char* data = loadBINFile(TEST_LEVEL_FILE, &size);
+        // A file of any other length is ignored, so nothing longer is ever read.
+        unsigned char* data = loadBINFileAtMost(TEST_LEVEL_FILE, LEVEL_BOARD_BYTES, &size, nullptr);
         if (data && size == LEVEL_BOARD_BYTES)
             memcpy(testLevel, data, LEVEL_BOARD_BYTES);
         free(data);

@@ -23,6 +23,9 @@ constexpr int LEVEL_TARGET_OFFSET = 8;   // within a row
 constexpr int LEVEL_MAX_STEPS = 64;
 constexpr int LEVEL_SOLUTION_END = 255;  // column byte that ends a solution
 constexpr int LEVEL_MAX_COUNT = 255;
+// The largest level file that can be valid: the count byte and 255 records. A larger one
+// is refused before a byte of it is read.
+constexpr long LEVEL_FILE_MAX_SIZE = 1 + long(LEVEL_MAX_COUNT) * LEVEL_RECORD_SIZE;
 constexpr int TEST_LEVEL_MOVES = 64;
 
 constexpr uint8_t LEVEL_K0 = 0xC3;
@@ -33,7 +36,10 @@ constexpr const char* LEVEL_FILE = "data/levels.bin";
 constexpr const char* TEST_LEVEL_FILE = "test.bin";
 
 // Results of loadLevelsFrom.
-enum { LEVELS_OK = 0, LEVELS_UNREADABLE = 1, LEVELS_EMPTY = 2, LEVELS_SHORT = 3 };
+enum { LEVELS_OK = 0, LEVELS_UNREADABLE = 1, LEVELS_EMPTY = 2, LEVELS_SHORT = 3, LEVELS_NOT_A_FILE = 4,
+       LEVELS_TOO_LARGE = 5 };
+// Results of loadBINFileAtMost.
+enum { BIN_READ = 0, BIN_UNREADABLE = 1, BIN_NOT_A_FILE = 2, BIN_TOO_LARGE = 3 };
 
 extern unsigned char* levelsData;       // whole descrambled file; written by loadLevels, freed by freeLevels
 extern int levelCount;                  // byte 0 of the file; written by loadLevels
@@ -49,6 +55,10 @@ long binfilesize(FILE* file);
 // Reads a whole file into a new malloc'd buffer owned by the caller; null (size untouched)
 // when it does not open, its size is unknown or it is empty.
 unsigned char* loadBINFile(const char* path, long* size);
+// The same for a file of at most maxSize bytes: a larger one is refused unread. The reason
+// for a null result goes to *why when why is not null: BIN_NOT_A_FILE for a folder, FIFO
+// or device (never opened in a way that blocks), BIN_TOO_LARGE, BIN_UNREADABLE otherwise.
+unsigned char* loadBINFileAtMost(const char* path, long maxSize, long* size, int* why);
 
 // In-place scrambling of a whole level file image; decode undoes encode.
 void decodeLevelBytes(unsigned char* data, long size);

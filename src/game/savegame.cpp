@@ -1,5 +1,6 @@
 #include "game/savegame.h"
 
+#include "assets/diskfile.h"
 #include "game/levels.h"
 #include "store/config.h"
 #include "store/safefile.h"
@@ -56,7 +57,7 @@ int loadGame()
     const char* path = savegamePath();
     if (!path)
         return 0;
-    std::unique_ptr<FILE, FileCloser> f(fopen(path, "rb"));
+    std::unique_ptr<FILE, FileCloser> f(openForReading(path, nullptr));
     unsigned char bytes[SAVEGAME_FILE_SIZE];
     if (!f || fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes)
         return 0;

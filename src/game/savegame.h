@@ -18,9 +18,10 @@ extern int saved;   // level of the saved game, 0 for none; written by the title
 
 // The level end, after a solved level that is not the last: stores level, the index of
 // the next level to play (1..255), and sets saved to it. 0 when the file was replaced;
-// -1 when it could not be written (saved is still set) or when level is outside
+// -1 when it could not be written (reported on standard error; saved is still set) or when level is outside
 // 1..255 (nothing is written and saved is untouched: the test level is never saved).
 int saveGame(int level);
 // The title menu, when it opens: the saved level, or 0 when there is none (no file, a
-// short or damaged one, or a level that the loaded level file does not have).
+// short or damaged one, one that is not a regular file, or a level that the loaded
+// level file does not have).
 int loadGame();

@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "app/startup.h"
+#include "assets/diskfile.h"
 #include "audio/music.h"
 #include "game/levels.h"
 #include "input/keyhelper.h"
@@ -223,7 +224,7 @@ void loadConfig()
     const char* path = filename(configFolder, "zestrel", "cfg");
     if (!path)
         return;
-    std::unique_ptr<FILE, FileCloser> f(fopen(path, "rb"));
+    std::unique_ptr<FILE, FileCloser> f(openForReading(path, nullptr));
     if (!f)
         return;
     // The buffer is exactly as large as what is read, so no look can stray past the text.

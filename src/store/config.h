@@ -30,12 +30,12 @@ char* getConfigFolder();
 const char* filename(const char* folder, const char* name, const char* extension);
 
 // Start-up, right after resetDefaultControls: applies zestrel.cfg over the current
-// settings. A missing or unreadable file changes nothing; an action whose key is absent
+// settings. A missing or unreadable file (a FIFO or a device too) changes nothing; an action whose key is absent
 // or is not a key symbol keeps its current key.
 void loadConfig();
 // Options page, when left after a change: replaces zestrel.cfg with the current
-// settings. 0 when the new file is in place, -1 when it could not be written (the old
-// file, if any, is untouched).
+// settings. 0 when the new file is in place, -1 when it could not be written (reported
+// on standard error; the old file, if any, is untouched).
 int dumpConfig();
 // One keyboard line: "k_<name>=<letter>\n" for a..z, else "k_<name>=<number>\n".
 void dumpKey(const char* name, int key, FILE* file);

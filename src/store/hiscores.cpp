@@ -1,6 +1,7 @@
 #include "store/hiscores.h"
 
 #include "app/sysclock.h"
+#include "assets/diskfile.h"
 #include "store/config.h"
 #include "store/safefile.h"
 
@@ -52,18 +53,26 @@ void setName(HiscoreEntry* entry, const char* name)
     memcpy(entry->name, name, strnlen(name, HISCORE_NAME_MAX));
 }
 
-// The plain image of hiscores.dat; 0 when it was read whole, -1 when it is missing or
-// shorter than a table (a torn or foreign file, treated as no file).
+// What reading hiscores.dat found.
+enum { IMAGE_READ, IMAGE_MISSING, IMAGE_UNREADABLE };
+
+// The plain image of hiscores.dat. IMAGE_MISSING when there is no such file, or it is
+// shorter than a table (a torn or foreign file, treated as no file); IMAGE_UNREADABLE
+// when it is there but cannot be read (no permission, a read error, not a regular file):
+// it may well hold the player's scores, so it is never written over.
 int readImage(unsigned char image[HISCORE_FILE_SIZE])
 {
     const char* path = hiscorePath();
     if (!path)
-        return -1;
-    std::unique_ptr<FILE, FileCloser> f(fopen(path, "rb"));
-    if (!f || fread(image, 1, HISCORE_FILE_SIZE, f.get()) != size_t(HISCORE_FILE_SIZE))
-        return -1;
+        return IMAGE_UNREADABLE;
+    int why = DISK_OK;
+    std::unique_ptr<FILE, FileCloser> f(openForReading(path, &why));
+    if (!f)
+        return why == DISK_MISSING ? IMAGE_MISSING : IMAGE_UNREADABLE;
+    if (fread(image, 1, HISCORE_FILE_SIZE, f.get()) != size_t(HISCORE_FILE_SIZE))
+        return ferror(f.get()) ? IMAGE_UNREADABLE : IMAGE_MISSING;
     decodebuf(image, HISCORE_FILE_SIZE, HISCORE_SEED);
-    return 0;
+    return IMAGE_READ;
 }
 
 void makeDefaultTable()
@@ -77,7 +86,6 @@ void makeDefaultTable()
         int below = k == HISCORE_COUNT - 1 ? 0 : hiscores[k + 1].score;
         e->score = below + 100 + rand() % 100;
     }
-    saveBuffer();
 }
 
 // Every record becomes the penalty record; the spare bytes stay as they were read.
@@ -88,7 +96,41 @@ void makePenaltyTable()
         e.kind = HISCORE_PENALTY;
         e.score = HISCORE_PENALTY_SCORE;
     }
-    saveBuffer();
+}
+
+// A table read from the file becomes the table: default entries get fresh names, and an
+// implausible one becomes the penalty table. 0, or -1 when it was implausible.
+int takeImage(const unsigned char image[HISCORE_FILE_SIZE])
+{
+    memset(nameUsed, 0, sizeof nameUsed);
+    unpackHiscores(image);
+    for (HiscoreEntry& e : hiscores) {
+        if (!hiscorePlausible(&e)) {
+            makePenaltyTable();
+            return -1;
+        }
+        if (e.kind == HISCORE_DEFAULT || e.name[0] == '\0')
+            setName(&e, drawDefaultName());
+    }
+    return 0;
+}
+
+// Where the new entry goes: below every equal score. Its rank, or -1 when it does not
+// beat the last entry.
+int insertEntry(int score, const char* name)
+{
+    if (score <= hiscores[HISCORE_COUNT - 1].score)
+        return -1;
+    int rank = HISCORE_COUNT - 1;
+    for (int i = HISCORE_COUNT - 2; i >= 0 && hiscores[i].score < score; i--) {
+        hiscores[i + 1] = hiscores[i];
+        rank = i;
+    }
+    HiscoreEntry* e = &hiscores[rank];
+    setName(e, name ? name : "");
+    e->kind = HISCORE_PLAYER;
+    e->score = score;
+    return rank;
 }
 
 }  // namespace
@@ -162,35 +204,34 @@ void loadHiscores(int flag)
     memset(nameUsed, 0, sizeof nameUsed);
     memset(hiscores, 0, sizeof hiscores);
     unsigned char image[HISCORE_FILE_SIZE];
-    if (flag != 0 || readImage(image) != 0) {
-        makeDefaultTable();
+    int found = flag != 0 ? IMAGE_MISSING : readImage(image);
+    if (found == IMAGE_READ) {
+        // Drawn default names are not written back; only a penalty table is.
+        if (takeImage(image) != 0)
+            saveBuffer();
         return;
     }
-    unpackHiscores(image);
-    for (HiscoreEntry& e : hiscores) {
-        if (!hiscorePlausible(&e)) {
-            makePenaltyTable();
-            return;
-        }
-        // A default entry shows a freshly drawn name at every load; the file is not rewritten.
-        if (e.kind == HISCORE_DEFAULT || e.name[0] == '\0')
-            setName(&e, drawDefaultName());
-    }
+    makeDefaultTable();
+    if (found == IMAGE_MISSING)
+        saveBuffer();
 }
 
-int saveHiscores(int score, const char* name)
+int saveHiscores(int score, const char* name, int* written)
 {
-    if (score <= hiscores[HISCORE_COUNT - 1].score)
-        return -1;
-    int rank = HISCORE_COUNT - 1;
-    for (int i = HISCORE_COUNT - 2; i >= 0 && hiscores[i].score < score; i--) {
-        hiscores[i + 1] = hiscores[i];
-        rank = i;
-    }
-    HiscoreEntry* e = &hiscores[rank];
-    setName(e, name ? name : "");
-    e->kind = HISCORE_PLAYER;
-    e->score = score;
-    saveBuffer();
+    if (written)
+        *written = 0;
+    // Another copy of the game may have entered a score since this one read the table:
+    // the entry goes into the table as the file holds it now, and the copies take turns.
+    int lock = lockSaves(hiscorePath());
+    unsigned char image[HISCORE_FILE_SIZE];
+    int found = readImage(image);
+    if (found == IMAGE_READ)
+        takeImage(image);
+    int rank = insertEntry(score, name);
+    if (rank >= 0 && found == IMAGE_UNREADABLE)
+        reportFailedSave(hiscorePath(), "the file there cannot be read, so it is not written over");
+    else if (rank >= 0 && saveBuffer() == 0 && written)
+        *written = 1;
+    unlockSaves(lock);
     return rank;
 }

@@ -51,10 +51,14 @@ int hiscorePlausible(const HiscoreEntry* entry);
 int saveBuffer();
 // Start-up with flag 0: loads hiscores.dat, drawing fresh default names for default
 // entries; a missing or short file gives a new default table and an implausible one
-// the penalty table, each written at once. The options page, with flag 1: a new
-// default table, written at once.
+// the penalty table, each written at once. A file that is there but cannot be read
+// gives a default table in memory only: the file is never written over. The options
+// page, with flag 1: a new default table, written at once.
 void loadHiscores(int flag);
-// The name entry: inserts score with name (at most 8 characters) as a player's entry
-// below any equal score and saves; its rank 0..9, or -1 (table untouched) when score
-// does not beat the score at index 9.
-int saveHiscores(int score, const char* name);
+// The name entry: reads hiscores.dat again (another running copy may have added to it),
+// inserts score with name (at most 8 characters) as a player's entry below any equal
+// score and saves, all under lockSaves. Its rank 0..9, or -1 (table untouched, nothing
+// written) when score does not beat the score at index 9. *written (when not null) is
+// 1 when the table was saved, 0 when the save failed (reported on standard error) or was
+// not needed; a file that cannot be read is not written over.
+int saveHiscores(int score, const char* name, int* written = nullptr);

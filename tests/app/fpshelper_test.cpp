@@ -1,4 +1,5 @@
 #include "app/fpshelper.h"
+#include "app/platform.h"
 #include "app/sysclock.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,17 @@ namespace {
 
 class Pacer : public ::testing::Test {
 protected:
-    void SetUp() override { sysUseVirtualClock(1000); }
-    void TearDown() override { sysUseRealClock(); }
+    void SetUp() override
+    {
+        sysUseVirtualClock(1000);
+        sleepMargin = 0;
+    }
+    void TearDown() override
+    {
+        sysSetSleepOvershoot(nullptr);
+        sysUseRealClock();
+        lowPower = 0;
+    }
 
     // Runs ticks that each take workMs before controlFPS; returns the results.
     std::vector<int> run(int ticks, uint32_t workMs)
@@ -130,6 +140,62 @@ TEST_F(Pacer, LowPowerKeepsTheScheduleAndSleepsAllButTheMargin)
         EXPECT_LE(sleeping.naps, 2 * c.work.size());
     }
     EXPECT_GT(trace(0, std::vector<uint32_t>(12, 0)).spins, 150u);   // the default still spins
+}
+
+// On a loaded machine a sleep wakes late. The low-power wait learns by how much and naps
+// through that many of the last milliseconds, within the platform's bound, so that the
+// ticks keep their schedule; the margin shrinks again once the sleeps wake on time.
+TEST_F(Pacer, LowPowerMarginFollowsTheOvershootOfTheSleeps)
+{
+    const uint32_t least = platformSleepMargin(), most = platformSleepMarginMost();
+    ASSERT_GE(most, least + 4) << "the desktop's bounds leave room to adapt";
+    struct Case {
+        const char* what;
+        OvershootHook overshoot;
+        double onTimeAtLeast;   // share of the ticks that keep the schedule
+        uint32_t marginAtEnd;   // 0: not looked at
+    };
+    const Case cases[] = {
+        {"no overshoot", [](uint32_t) { return 0u; }, 1.0, least},
+        {"4 ms late, every sleep", [](uint32_t) { return 4u; }, 0.99, 4 + 2},
+        {"1 to 5 ms late", [](uint32_t n) { return 1 + (n * 7919u) % 5; }, 0.99, 5 + 2},
+        {"loaded, then idle", [](uint32_t n) { return n < 300 ? 5u : 0u; }, 0.99, least},
+        {"a stall now and then", [](uint32_t n) { return n % 150 == 149 ? 40u : 0u; }, 0.97, 0},
+        {"later than the bound", [](uint32_t) { return 20u; }, 0.0, most},
+    };
+    const int ticks = 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sysUseVirtualClock(1000);
+        sysSetSleepOvershoot(c.overshoot);
+        sleepMargin = 0;
+        lowPower = 1;
+        initFPS();
+        // A tick keeps the schedule when its wait ends when the spinning wait's would: 17 ms
+        // after the end of the previous tick, or 50 ms after the end of the group for the third
+        // (or earlier, when it makes up for a late one).
+        uint32_t previous = sysTicks(), group = previous;
+        int onTime = 0;
+        for (int k = 0; k < ticks; k++) {
+            sysAdvance(3);
+            controlFPS();
+            uint32_t end = sysTicks();
+            uint32_t due = k % 3 == 2 ? group + 50 : previous + 17;
+            if (end <= due)
+                onTime++;
+            previous = end;
+            if (k % 3 == 2)
+                group = end;
+            EXPECT_LE(sleepMargin, most);
+            EXPECT_GE(sleepMargin, least);
+        }
+        EXPECT_GE(onTime, int(c.onTimeAtLeast * ticks));
+        EXPECT_LE(sysVirtualNaps(), uint32_t(ticks) * (most + 1)) << "naps only through the margin";
+        EXPECT_EQ(sysVirtualSpins(), 0u);
+        if (c.marginAtEnd != 0) {
+            EXPECT_EQ(sleepMargin, c.marginAtEnd);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "assets/winqma.h"
 #include "content/writers/qma_writer.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <zlib.h>
 
 // The largest single allocation request since the test last reset it: through the
@@ -87,6 +89,26 @@ TEST_F(Archive, FindsMembersByExactNameAndExtension)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(lookup(ARCHIVE_GFX, c.name, c.ext), c.expect);
     }
+}
+
+// A FIFO in an archive's place must not hang the game in open() (where it would not even
+// hear SIGTERM): it is not read, and the player is told once why the data is missing.
+TEST_F(Archive, AFifoInTheArchivesPlaceIsNotReadAndSaidOnce)
+{
+    ASSERT_EQ(mkfifo("data/gfx.qma", 0666), 0);
+    std::string complaint = complaintWithinSeconds(10, [] {
+        std::string said = stderrOf([] {
+            openArchives();
+            int length = 0;
+            for (int k = 0; k < 3; k++)
+                if (loadQMAFile(ARCHIVE_GFX, "logo", "bmp", &length))
+                    return;
+        });
+        if (said != "zestrel: ./data/gfx.qma is not a regular file; it is not read\n")
+            return "said: " + said;
+        return std::string(qma_file[ARCHIVE_GFX] ? "the FIFO was opened" : "");
+    });
+    EXPECT_EQ(complaint, "");
 }
 
 TEST_F(Archive, TwoLookupsGiveIndependentBuffers)

@@ -5,12 +5,15 @@
 #include "game/levels.h"
 #include "game/queues.h"
 #include "scenes/bganims.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,7 +160,64 @@ TEST_F(LevelFile, TrailingBytesAfterTheLastRecordAreIgnored)
     EXPECT_EQ(levelCount, 1);
 }
 
+// The largest valid level file holds 255 levels; anything larger is refused before a
+// byte of it is read, so a file of gigabytes costs nothing.
+TEST_F(LevelFile, AFileLargerThan255LevelsIsRefusedUnread)
+{
+    stage(std::vector<LevelRecord>(LEVEL_MAX_COUNT, recordWithSteps({255}, 3)));
+    ASSERT_EQ(loadLevelsFrom(LEVEL_FILE), LEVELS_OK);
+    EXPECT_EQ(levelCount, LEVEL_MAX_COUNT) << "the largest valid file";
+    struct Case {
+        const char* what;
+        long size;
+    };
+    const Case cases[] = {
+        {"one byte more", LEVEL_FILE_MAX_SIZE + 1},
+        {"64 MB", 64L << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = encodeLevelFile({recordWithSteps({255})});
+        dir.write("large.bin", asString(file));
+        ASSERT_EQ(truncate("large.bin", c.size), 0);   // sparse: no disk space taken
+        long size = -7;
+        int why = BIN_READ;
+        EXPECT_EQ(loadBINFileAtMost("large.bin", LEVEL_FILE_MAX_SIZE, &size, &why), nullptr);
+        EXPECT_EQ(why, BIN_TOO_LARGE);
+        EXPECT_EQ(size, -7);
+        EXPECT_EQ(loadLevelsFrom("large.bin"), LEVELS_TOO_LARGE);
+        EXPECT_EQ(levelCount, LEVEL_MAX_COUNT) << "the current set stays";
+    }
+}
+
+// A FIFO in the place of the level file or of test.bin is not read: the level file
+// counts as unreadable, test.bin as missing, at once.
+TEST_F(LevelFile, AFifoInThePlaceOfALevelFileIsNotRead)
+{
+    ASSERT_EQ(mkfifo(LEVEL_FILE, 0666), 0);
+    ASSERT_EQ(mkfifo(TEST_LEVEL_FILE, 0666), 0);
+    std::string complaint = complaintWithinSeconds(10, [] {
+        if (loadLevelsFrom(LEVEL_FILE) != LEVELS_NOT_A_FILE)
+            return std::string("the level file was not refused as no regular file");
+        memset(testLevel, 7, LEVEL_BOARD_BYTES);
+        loadLevel(-1);
+        return std::string(testLevel[0] == 7 ? "" : "the test level changed");
+    });
+    EXPECT_EQ(complaint, "");
+}
+
 using LevelFileDeath = LevelFile;
+
+TEST_F(LevelFileDeath, ALevelFileTooLargeOrNotAFileIsFatalAndSaysSo)
+{
+    dir.write(LEVEL_FILE, "");
+    ASSERT_EQ(truncate(LEVEL_FILE, 2L << 30), 0);   // 2 GB, sparse
+    EXPECT_EXIT(loadLevels(), ::testing::ExitedWithCode(1),
+                "The level file is too large: larger than 255 levels can be: data/levels.bin");
+    remove(LEVEL_FILE);
+    ASSERT_EQ(mkdir(LEVEL_FILE, 0755), 0);
+    EXPECT_EXIT(loadLevels(), ::testing::ExitedWithCode(1), "The level file is not a regular file: data/levels.bin");
+}
 
 TEST_F(LevelFileDeath, MissingEmptyOrShortLevelFileIsFatalAndNamesIt)
 {

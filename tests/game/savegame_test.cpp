@@ -2,6 +2,7 @@
 #include "game/savegame.h"
 #include "store/config.h"
 #include "store/crashwrite.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,10 +185,18 @@ TEST_F(SaveGame, FailedWriteStillSetsSavedAndKeepsTheOldFile)
     char missing[] = "no such folder";
     char* folder = configFolder;
     configFolder = missing;
-    EXPECT_EQ(saveGame(13), -1);
+    std::string said = stderrOf([] { EXPECT_EQ(saveGame(13), -1); });
+    EXPECT_EQ(said, "zestrel: cannot save no such folder/savegame.dat: No such file or directory\n");
     configFolder = folder;
     EXPECT_EQ(saved, 13) << "the menu offers the stage for the rest of the run";
     EXPECT_EQ(loadGame(), 12);
+}
+
+// The title menu reads the saved game when it opens: a FIFO there must not freeze it.
+TEST_F(SaveGame, AFifoInThePlaceOfTheFileReadsAsNoSavedGame)
+{
+    ASSERT_EQ(mkfifo(SAVEGAME_PATH, 0666), 0);
+    EXPECT_EQ(complaintWithinSeconds(10, [] { return std::string(loadGame() == 0 ? "" : "a saved game"); }), "");
 }
 
 TEST_F(SaveGame, FullDiskAtEveryByteKeepsTheOldSave)

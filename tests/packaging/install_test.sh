@@ -157,8 +157,31 @@ no_home() {   # name, what the message says, then the environment to run with
 }
 no_home "HOME unset" "no home folder"
 no_home "HOME relative" "no home folder" HOME=relative
-no_home "home under a file" "cannot create" HOME="$TMP/a file/home"
-no_home "XDG_DATA_HOME under a file" "cannot create" HOME="$TMP/home dir" XDG_DATA_HOME="$TMP/a file"
+# A player's folder that cannot be made or written: the game still starts, in a new
+# temporary folder, with a warning that names both folders. Root may write anywhere, so
+# the read-only home is tried as nobody.
+TEMPS="$TMP/temporary folders"
+mkdir -p "$TEMPS" "$TMP/read-only home"
+chmod 755 "$TMP" "$TEMPS"
+chmod 777 "$TEMPS"
+chmod 555 "$TMP/read-only home"
+AS_PLAYER=()
+[ "$(id -u)" -eq 0 ] && AS_PLAYER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+temporary_home() {   # name, the player's folder the warning names, then the environment
+    local name=$1 folder=$2 out err status
+    shift 2
+    out=$("${AS_PLAYER[@]}" "${CLEAN_ENV[@]}" TMPDIR="$TEMPS" "$@" "$UPGRADED/usr/games/zestrel" -x2 2>"$TMP/warning")
+    status=$?
+    err=$(cat "$TMP/warning")
+    local ran=${out%%$'\n'*}
+    { [ "$status" -eq 0 ] && [[ "$ran" == "$TEMPS/zestrel."* ]] && [ -d "$ran" ] \
+        && [ "$err" = "zestrel: warning: cannot create or write the player's folder $folder; playing in $ran, where settings and hiscores are not kept" ] \
+        && [[ "$out" == *"$UPGRADED/usr/share/games/zestrel/data"*"<-x2>" ]]; } \
+        || fail "$name: status $status, $out, $err"
+}
+temporary_home "home under a file" "$TMP/a file/home/.local/share/zestrel" HOME="$TMP/a file/home"
+temporary_home "XDG_DATA_HOME under a file" "$TMP/a file/zestrel" HOME="$TMP/home dir" XDG_DATA_HOME="$TMP/a file"
+temporary_home "a read-only home" "$TMP/read-only home/.local/share/zestrel" HOME="$TMP/read-only home"
 [ "$failures" -eq 0 ] && pass "launcher"
 
 # --- The real installed game: a new player starts it, and a close request ends it.

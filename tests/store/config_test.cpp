@@ -3,6 +3,7 @@
 #include "input/keyhelper.h"
 #include "store/config.h"
 #include "store/crashwrite.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 namespace {
@@ -387,12 +389,52 @@ TEST_F(ConfigFile, GarbageNeverLeavesASettingOutOfRange)
     }
 }
 
+// A FIFO or a device in the file's place, or a link to one, is no configuration: it
+// reads as no file, at once (a FIFO would block open() until someone wrote to it).
+TEST_F(ConfigFile, AFifoOrADeviceInThePlaceOfTheFileReadsAsNoFile)
+{
+    struct Case {
+        const char* what;
+        const char* leadsTo;   // zestrel.cfg links to it; null: it is made there itself
+        bool device;
+    };
+    const Case cases[] = {
+        {"a FIFO", nullptr, false},
+        {"a link to a FIFO", "fifo", false},
+        {"a link to a device node", "node", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(CONFIG_PATH);
+        remove("fifo");
+        remove("node");
+        if (c.device && mknod("node", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            std::cout << "no device node could be made (mknod needs root): skipped\n";
+            continue;
+        }
+        if (!c.device) {
+            ASSERT_EQ(mkfifo(c.leadsTo ? c.leadsTo : CONFIG_PATH, 0666), 0);
+        }
+        if (c.leadsTo) {
+            ASSERT_EQ(symlink(c.leadsTo, CONFIG_PATH), 0);
+        }
+        std::string complaint = complaintWithinSeconds(10, [this] {
+            loadConfig();
+            return std::string(settings() == defaults ? "" : "a setting changed");
+        });
+        EXPECT_EQ(complaint, "");
+    }
+}
+
 TEST_F(ConfigFile, WriteFailureIsReportedAndCreatesNothing)
 {
     char missing[] = "no such folder";
     char* folder = configFolder;
     configFolder = missing;
-    EXPECT_EQ(dumpConfig(), -1);
+    int result = 0;
+    std::string said = stderrOf([&] { result = dumpConfig(); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(said, "zestrel: cannot save no such folder/zestrel.cfg: No such file or directory\n");
     configFolder = folder;
     EXPECT_EQ(countTemporaryFiles(), 0);
 }

@@ -1,7 +1,10 @@
 #include "app/sysclock.h"
+#include "store/asplayer.h"
 #include "store/config.h"
 #include "store/crashwrite.h"
 #include "store/hiscores.h"
+#include "store/safefile.h"
+#include "store/stderrof.h"
 #include "support/tempdir.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // Beside the record type, where the comparisons and the messages of the checks find them.
@@ -344,6 +348,7 @@ TEST_F(Hiscores, InsertionKeepsTheOrderAndSaves)
         SCOPED_TRACE(c.what);
         Table before = playerTable();
         setTable(before);
+        ASSERT_EQ(saveBuffer(), 0);   // the entry goes into the table as the file holds it
         Table expected = before;
         HiscoreEntry added = entry(c.name, HISCORE_PLAYER, c.score);
         size_t at = 0;
@@ -378,11 +383,121 @@ TEST_F(Hiscores, FailedWriteKeepsTheTableAndTheOldFile)
     char missing[] = "no such folder";
     char* folder = configFolder;
     configFolder = missing;
-    EXPECT_EQ(saveHiscores(9999, "LOST"), 0);
+    int written = 1;
+    std::string said = stderrOf([&] { EXPECT_EQ(saveHiscores(9999, "LOST", &written), 0); });
+    EXPECT_EQ(written, 0) << "the caller is told";
+    EXPECT_EQ(said, "zestrel: cannot save no such folder/hiscores.dat: No such file or directory\n") << "once";
     EXPECT_EQ(saveBuffer(), -1);
     configFolder = folder;
     EXPECT_STREQ(hiscores[0].name, "LOST") << "the table in memory has the entry";
     EXPECT_EQ(readFile(HISCORE_PATH), fileOf(playerTable()));
+}
+
+// Only a file that is not there starts a new table. One that is there but cannot be read
+// (no permission, a read error, a folder or a FIFO in its place) may hold the player's scores: the game
+// plays on with a default table in memory, never writes over the file, and says so when
+// a score would have been saved. Reading never hangs on a FIFO.
+TEST_F(Hiscores, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const std::string players = fileOf(playerTable());
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& bytes);
+        mode_t kind;
+    };
+    const Case cases[] = {
+        {"no permission to read it", [](const std::string& bytes) {
+             std::ofstream(HISCORE_PATH, std::ios::binary) << bytes;
+             chmod(HISCORE_PATH, 0);
+         }, S_IFREG},
+        {"a folder in its place", [](const std::string&) { mkdir(HISCORE_PATH, 0755); }, S_IFDIR},
+        {"a FIFO in its place", [](const std::string&) { mkfifo(HISCORE_PATH, 0666); }, S_IFIFO},
+        // A regular file whose first read fails with EIO: the reader's own memory at address 0.
+        {"a read error", [](const std::string&) { symlink("/proc/self/mem", HISCORE_PATH); }, S_IFLNK},
+    };
+    ASSERT_EQ(chown(".", playerUid(), playerGid()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(HISCORE_PATH);
+        c.make(players);
+        std::string complaint = complaintAsPlayer([] {
+            return complaintWithinSeconds(10, [] {
+                loadHiscores(0);
+                for (const HiscoreEntry& e : hiscores)
+                    if (e.kind != HISCORE_DEFAULT)
+                        return std::string("no default table in memory");
+                int written = 1;
+                std::string said = stderrOf([&] {
+                    if (saveHiscores(HISCORE_CEILING, "NEW", &written) != 0)
+                        written = 2;
+                });
+                if (written != 0)
+                    return std::string("the entry was not refused a save");
+                if (said != "zestrel: cannot save hiscores.dat: the file there cannot be read, so it is not written over\n")
+                    return "said: " + said;
+                return std::string(strcmp(hiscores[0].name, "NEW") == 0 ? "" : "the entry is not in the table in memory");
+            });
+        });
+        EXPECT_EQ(complaint, "");
+        struct stat st = {};
+        ASSERT_EQ(lstat(HISCORE_PATH, &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        if (c.kind == S_IFREG) {
+            chmod(HISCORE_PATH, 0644);   // for a test run by the player itself
+            EXPECT_EQ(readFile(HISCORE_PATH), players);
+        }
+        EXPECT_EQ(countTemporaryFiles(), 0);
+        if (c.kind == S_IFDIR)
+            rmdir(HISCORE_PATH);
+    }
+}
+
+// Two copies of the game, each with the table it read at start: each entry goes into the
+// table as the file holds it when the score is entered, so neither is lost.
+TEST_F(Hiscores, TwoCopiesBothKeepTheirEntries)
+{
+    setTable(playerTable());
+    ASSERT_EQ(saveBuffer(), 0);
+    loadHiscores(0);
+    const Table firstCopy = table();
+    loadHiscores(0);   // the second copy starts, then enters a score
+    EXPECT_EQ(saveHiscores(4500, "SECOND"), 2);
+    setTable(firstCopy);   // the first copy never saw it, and enters its own
+    EXPECT_EQ(saveHiscores(4700, "FIRST"), 1);
+    EXPECT_EQ(hiscores[3], entry("SECOND", HISCORE_PLAYER, 4500, 0x0303)) << "shown at once";
+
+    loadHiscores(0);
+    const char* const order[] = { "ANNA", "FIRST", "BORIS", "SECOND", "CLEO", "DIMA", "EVE", "FINN", "GUS", "HEDDA" };
+    for (int k = 0; k < HISCORE_COUNT; k++)
+        EXPECT_STREQ(hiscores[k].name, order[k]) << k;
+}
+
+// The read, the insertion and the save of one copy are one turn: a copy that enters a
+// score while another holds the lock waits for it, and then reads what it wrote.
+TEST_F(Hiscores, AnEntryWaitsForTheOtherCopysTurn)
+{
+    setTable(playerTable());
+    ASSERT_EQ(saveBuffer(), 0);
+    int lock = lockSaves(HISCORE_PATH);
+    ASSERT_GE(lock, 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(lock);   // the other copy's own handle is not this one's
+        _exit(saveHiscores(9000, "WAITED") == 1 ? 0 : 1);
+    }
+    usleep(300000);
+    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the other copy did not wait";
+    Table other = playerTable();
+    other[0] = entry("FIRST", HISCORE_PLAYER, 9500);
+    setTable(other);
+    ASSERT_EQ(saveBuffer(), 0);
+    unlockSaves(lock);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    loadHiscores(0);
+    EXPECT_STREQ(hiscores[0].name, "FIRST");
+    EXPECT_STREQ(hiscores[1].name, "WAITED");
 }
 
 class HiscoreCrash : public Hiscores {
