@@ -34,7 +34,8 @@ struct Mood {
     PalColour sky[4];      // top of the screen down to the horizon
     PalColour far, farLit; // distant ridge and its lit crest
     PalColour wall[3];     // foliage behind the boards: dark, middle, light
-    PalColour clearing[2]; // the board clearings: ground, and its lighter cells
+    PalColour clearing[4]; // the board clearings from dark to light: ground at the rim,
+                           // ground in the middle, lighter cells at the rim, in the middle
     PalColour panel[3];    // the HUD panels' ground: shade at the rim, ground, lit edge
     PalColour bark[3];     // dark, middle, light
     PalColour grass[2];    // blade tips, turf
@@ -45,19 +46,19 @@ struct Mood {
 constexpr Mood moods[] = {
     // morning: clear sky, hazy hills, fresh greens
     {{C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM}, C_MOSS_2, C_MINT,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_SAGE_0, C_SAGE_1}, {C_INK, C_LEAF_0, C_LEAF_1},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_SAGE_0, C_SAGE_MID, C_SAGE_1, C_SAGE_TOP}, {C_INK, C_LEAF_0, C_LEAF_1},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_LEAF_4, C_LEAF_3}, {C_WOOD_0, C_WOOD_1}, 11},
     // noon: the sky hidden by a bright canopy
     {{C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3}, C_LEAF_3, C_LEAF_5,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_KHAKI_0, C_KHAKI_1}, {C_INK, C_LEAF_0, C_MOSS_0},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_KHAKI_0, C_KHAKI_MID, C_KHAKI_1, C_KHAKI_TOP}, {C_INK, C_LEAF_0, C_MOSS_0},
      {C_WOOD_1, C_WOOD_2, C_WOOD_3}, {C_LEAF_5, C_LEAF_4}, {C_WOOD_1, C_WOOD_2}, 22},
     // dusk: a violet sky over a glowing river
     {{C_DUSK_0, C_DUSK_1, C_DUSK_2, C_DUSK_3}, C_DUSK_0, C_DUSK_1,
-     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_MAUVE_0, C_MAUVE_1}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
+     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_MAUVE_0, C_MAUVE_MID, C_MAUVE_1, C_MAUVE_TOP}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_WOOD_1}, 33},
     // night: stars, moon and fireflies
     {{C_NIGHT_0, C_NIGHT_0, C_NIGHT_1, C_NIGHT_2}, C_NIGHT_1, C_NIGHT_2,
-     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_SLATE_0, C_SLATE_1}, {C_INK, C_NIGHT_0, C_NIGHT_1},
+     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_SLATE_0, C_SLATE_MID, C_SLATE_1, C_SLATE_TOP}, {C_INK, C_NIGHT_0, C_NIGHT_1},
      {C_INK, C_SHADOW, C_GREY}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_SHADOW}, 44},
 };
 static_assert(std::size(moods) == BACKGROUND_MOODS);
@@ -216,18 +217,74 @@ void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
     }
 }
 
-// A clearing behind a board, a glade on the jungle floor: two calm mid tones per mood,
-// light enough that the fruits' dark outlines stand off them and dark enough that their
-// lit sides shine, laid cell by cell like a board, so the rows and columns read at a
-// glance and no spot or stain of light shows behind a fruit. The far edges catch the
-// light from the top left, as the frame's rails do. It is painted over the turf, so no
-// blade or reed stands behind a fruit.
-void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
+// The grain of each mood's ground, as a step of -1, 0 or +1 on the clearing's ramp at
+// (x, y): tufts of moss in the morning, dry earth's short grain at noon, the ripples the
+// river left in the mud at dusk, and moonlit grit on stone at night. Sparse, and one step
+// only, so the ground stays calm behind the fruits.
+int groundGrain(int mood, uint32_t seed, int x, int y)
 {
+    uint32_t h = hashNoise(seed, uint32_t(y * 331 + x));
+    switch (mood) {
+    case 0: {   // moss: tufts of two pixels, a lit one over a shaded one
+        uint32_t tuft = hashNoise(seed + 1, uint32_t((y / 2) * 149 + x / 2));
+        if (tuft % 100 < 14)
+            return y % 2 ? -1 : 1;
+        return 0;
+    }
+    case 1: {   // dry earth: short dashes of grain along the rows, a few bright grains
+        uint32_t dash = hashNoise(seed + 2, uint32_t(((x + y * 2) / 4) * 131 + y));
+        if (dash % 100 < 11)
+            return -1;
+        return h % 100 < 7 ? 1 : 0;
+    }
+    case 2: {   // mud: wavy ripples, lit on their crest, broken where the noise dips
+        int wave = (y + periodicNoise(seed + 3, x, 128, 16) * 4 / 256) % 6;
+        if (wave == 0 && periodicNoise(seed + 4, x + y * 5, 256, 8) > 130)
+            return 1;
+        if (wave == 1 && periodicNoise(seed + 4, x + y * 5 - 5, 256, 8) > 150)
+            return -1;
+        return 0;
+    }
+    default: {   // stone: grit, each grain lit on its top left and shaded below right
+        if (h % 100 < 4)
+            return 1;
+        uint32_t above = hashNoise(seed, uint32_t((y - 1) * 331 + x - 1));
+        return above % 100 < 4 ? -1 : 0;
+    }
+    }
+}
+
+// A clearing behind a board, a glade on the jungle floor, laid cell by cell like a board
+// (every other cell lighter) so the rows and columns read at a glance. Each cell is
+// shaded on the clearing's ramp of four tones: the middle of the clearing a tone lighter
+// than its rim, so it darkens softly toward the frame over a short dithered seam; the
+// top and left inner edge lit, as the light comes from the top left (the far rim a
+// tone up, as the frame's rails are); and the mood's grain over it. Nothing goes below the ground's darkest tone, which the fruits' dark
+// outlines stand 3:1 off. It is painted over the turf, so no blade or reed stands
+// behind a fruit.
+void paintClearing(Canvas& c, const Mood& m, int mood, int x, int y, int w, int h)
+{
+    constexpr int RIM = 8, SEAM = 4;   // darker rim, then a dithered seam into the middle
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            bool lit = (i / 16 + j / 16) % 2 == 1 || i == w - 1 || j == h - 1;
-            plot(c, x + i, y + j, P(m.clearing[lit ? 1 : 0]));
+            const int cellBase = (i / 16 + j / 16) % 2 == 1 ? 2 : 0;
+            const int edge = std::min({i, j, w - 1 - i, h - 1 - j});
+            const int level = std::clamp((edge - RIM + 1) * 16 / (SEAM + 1), 0, 16);
+            const Rgb seam = ditherMix(P(m.clearing[cellBase]), P(m.clearing[cellBase + 1]), level, x + i, y + j);
+            int tone = cellBase + (seam == P(m.clearing[cellBase]) ? 0 : 1);
+            if (i <= 1 || j <= 1) {
+                tone = i == 0 || j == 0 ? 3 : std::max(tone, 2);   // the lit inner edge
+            } else if (i == w - 1 || j == h - 1) {
+                tone = std::min(cellBase + 2, 3);   // the far rim catches the light too
+            } else {
+                // The grain steps up and down the ramp; on the lit middle, the ramp's top,
+                // its light grains are shade one step down and its shade two.
+                int grain = groundGrain(mood, m.seed + 90, x + i, y + j);
+                if (tone == 3 && grain)
+                    grain = grain > 0 ? -1 : -2;
+                tone = std::clamp(tone + grain, 0, 3);
+            }
+            plot(c, x + i, y + j, P(m.clearing[tone]));
         }
 }
 
@@ -378,8 +435,8 @@ void paintLegendPost(Canvas& c, const Mood& m)
     paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[0])));
     paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[0])));
     // Lit like the clearings: the far edge catches the light.
-    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[1]));
-    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[1]));
+    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[2]));
+    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[2]));
 }
 
 void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
@@ -598,8 +655,8 @@ Canvas backgroundPicture(int mood)
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
-    paintClearing(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintClearing(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintStump(c, m);
     paintTotemPosts(c);
     if ((mood & 3) == 3)

@@ -320,6 +320,29 @@ TEST(PictureSet, BoardCellsAlternateInTone)
     }
 }
 
+// A board of two flat tones is the loudest "generated" tell on the game screen: every
+// cell of every clearing is shaded (its rim, its middle, its lit edge or the grain of
+// the mood's ground) in more than two tones. (That each fruit's outline still stands
+// off every pixel of every cell is SpriteStrips.FruitOutlinesStandOffEveryWell.)
+TEST(PictureSet, BoardCellsAreShadedInMoreThanTwoTones)
+{
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X})
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++) {
+                    std::map<uint16_t, int> tones;
+                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                        for (int x = left + 16 * col; x < left + 16 * col + 16; x++)
+                            tones[to565(pixelAt(bg, x, y))]++;
+                    EXPECT_GT(tones.size(), 2u) << "mood " << mood << " board at x " << left << ", cell " << col
+                                                << "," << row << ": flat";
+                }
+    }
+}
+
 // Tiled side by side, a title layer must join without a seam: the step from its last
 // column to its first is no bigger than the steps between its own columns. Steps are
 // measured between 4-pixel blocks (the dither period): rows whose coverage by ink
