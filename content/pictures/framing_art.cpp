@@ -209,10 +209,6 @@ void hillsAndJungle(Canvas& c)
     pasteKeyed(c, leaves, 0, 0);
 }
 
-void pasteScaled(Canvas& c, const Canvas& sprite, int factor, int x, int y)
-{
-    pasteKeyed(c, scaleSmooth(sprite, factor, factor / 2), x, y);
-}
 
 }  // namespace
 
@@ -234,11 +230,18 @@ Canvas creditsEndPicture()
     hillsAndJungle(c);
     // Tambik mid-jump beside a heap of the fruits he helped sort, the hippo applauding
     // on the right, and flowers in the middle where the butterfly will come to rest.
-    // Everyone stands below y 162, under the last line of text (y 152..159).
-    pasteScaled(c, lionPosePicture(3, 3), 2, 30, 166);
-    const int heap[][3] = {{0, 4, 0}, {0, 3, 1}, {1, 2, 0}, {0, 1, 2}, {1, 0, 1}, {0, 2, 3}, {1, 4, 2}};
-    for (const auto& h : heap)
-        pasteScaled(c, fruitRestPicture(h[0], h[1]), 2, 96 + 22 * (h[2] % 2) + 8 * h[2], 196 - 14 * (h[2] / 2));
+    // Everyone stands below y 162, under the last line of text (y 152..159), and every
+    // sprite is pasted at its own pixel size, as the hippo and the flowers are.
+    pasteKeyed(c, lionPosePicture(3, 3), 44, 174);
+    // The heap: four fruits at its foot, then three, two and one on top, each row
+    // half a fruit in: every kind of both sets once.
+    constexpr int HEAP_X = 84, HEAP_FOOT_Y = 214, FRUIT = 16;
+    for (int row = 0, n = 0; row < 4; row++)
+        for (int i = 0; i < 4 - row; i++, n++) {
+            const int set = n % 2, kind = (n / 2 + row) % FRUIT_KINDS;
+            pasteKeyed(c, fruitRestPicture(set, kind), HEAP_X + row * FRUIT / 2 + i * (FRUIT - 1),
+                       HEAP_FOOT_Y - row * (FRUIT - 4));
+        }
     Canvas hippo = hippoPicture();
     pasteKeyed(c, cropCanvas(hippo, HIPPO_W / 2, 0, HIPPO_W / 2, HIPPO_H), 244, 164);
     Canvas flowers = flowerStripPicture(0), daisies = flowerStripPicture(1);

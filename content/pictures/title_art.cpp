@@ -328,12 +328,15 @@ Canvas logoPicture()
                         pal(C_WOOD_0), pal(C_LEAF_0)};
     Canvas word = paintTitleWord("ZESTREL", style);
     // The name on the left and Tambik on the right, sitting against its last letter and
-    // waving: the mascot belongs to the name. He is drawn at twice the sprite's size
-    // (its diagonals smoothed, as the letters' are), in a dark edge like theirs.
-    const int wordX = 2, wordY = 28, mid = wordX + word.w / 2;
-    // Leaves behind the name, as if it hung in the canopy.
+    // waving: the mascot belongs to the name. He is the game's own sprite at its own
+    // pixel size, in a dark edge like the letters', never enlarged: a doubled sprite
+    // beside 1-pixel outlines reads as a patch of a coarser picture.
+    const Canvas lion = lionPosePicture(6, 0);
+    const int wordX = std::max(2, (c.w - (word.w - 6 + lion.w)) / 2), wordY = 28, mid = wordX + word.w / 2;
+    const int lionX = std::min(c.w - lion.w - 2, wordX + word.w - 6), lionY = wordY + word.h - lion.h - 3;
+    // Leaves behind the name, as if it hung in the canopy, and a frond behind Tambik.
     paintSpray(c, 20, 46, 185, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
-    paintSpray(c, 222, 30, 300, 26, 4, 26, 10, pal(C_LEAF_3), pal(C_LEAF_2));
+    paintSpray(c, lionX + 18, lionY + 8, 300, 22, 4, 22, 9, pal(C_LEAF_3), pal(C_LEAF_2));
     // A ripe orange over the middle of the name: the zest in it.
     paintSpray(c, mid, 11, 205, 40, 4, 14, 8, pal(C_LEAF_4), pal(C_LEAF_3));
     paintDisc(c, mid, 19, 9, pal(C_ORANGE_1));
@@ -345,11 +348,10 @@ Canvas logoPicture()
         plot(c, mid + d.x, d.y, pal(C_ORANGE_1));
     outlineDarker(c);
     pasteKeyed(c, word, wordX, wordY);
-    Canvas lion = scaleSmooth(lionPosePicture(6, 0), 2, 1);
-    Canvas edged = makeCanvas(lion.w, lion.h, KEY_MAGENTA);
-    pasteKeyed(edged, lion, 0, 0);
+    Canvas edged = makeCanvas(lion.w + 2, lion.h + 2, KEY_MAGENTA);
+    pasteKeyed(edged, lion, 1, 1);
     outlineShape(edged, style.outline, false);
-    pasteKeyed(c, edged, c.w - lion.w + 2, c.h - lion.h + 1);
+    pasteKeyed(c, edged, lionX - 1, lionY - 1);
     return c;
 }
 

@@ -343,6 +343,49 @@ TEST(PictureSet, BoardCellsAreShadedInMoreThanTwoTones)
     }
 }
 
+// One pixel scale per picture: a sprite enlarged 2x and pasted beside 1-pixel outlines
+// reads as a patch of another, coarser picture. Drawn at the picture's own scale, every
+// detailed patch of it (many colours, no transparent pixel) has a run of one pixel
+// somewhere, across or down: a glint, an eye, a dither seam, an edge; an enlarged sprite
+// has none inside it, its every run being two pixels or more.
+TEST(PictureSet, EveryPictureIsDrawnAtOnePixelScale)
+{
+    constexpr int PATCH = 12, STEP = 4, DETAILED = 6;   // colours in a detailed patch
+    for (const char* name : {"logo", "gameover", "pause", "hippo", "creditsend", "qm-vaxo", "qm-logo", "titbkgl0",
+                             "titbkgl1", "titbkgl2", "ingamebkg1", "ingamebkg2", "ingamebkg3", "ingamebkg4",
+                             "lionanim", "fruitanim", "fruitanim2", "totem", "sunanim", "options_vert"}) {
+        const Canvas& c = picture(name);
+        ASSERT_GT(c.w, 0) << name;
+        auto oneWide = [&](int x, int y) {
+            Rgb p = pixelAt(c, x, y);
+            return (!(pixelAt(c, x - 1, y) == p) && !(pixelAt(c, x + 1, y) == p)) ||
+                   (!(pixelAt(c, x, y - 1) == p) && !(pixelAt(c, x, y + 1) == p));
+        };
+        int coarse = 0;
+        for (int y0 = 0; y0 + PATCH <= c.h; y0 += STEP)
+            for (int x0 = 0; x0 + PATCH <= c.w; x0 += STEP) {
+                std::map<uint32_t, int> colours;
+                bool keyed = false, fine = false;
+                for (int y = y0; y < y0 + PATCH; y++)
+                    for (int x = x0; x < x0 + PATCH; x++) {
+                        Rgb p = pixelAt(c, x, y);
+                        keyed = keyed || p == KEY_MAGENTA;
+                        colours[uint32_t(p.r) << 16 | p.g << 8 | p.b]++;
+                        // Runs are judged inside the patch, so its edge pixels only count
+                        // as neighbours.
+                        if (x > x0 && y > y0 && x < x0 + PATCH - 1 && y < y0 + PATCH - 1)
+                            fine = fine || oneWide(x, y);
+                    }
+                if (keyed || int(colours.size()) < DETAILED || fine)
+                    continue;
+                if (coarse++ < 3)
+                    ADD_FAILURE() << name << ": the patch at " << x0 << ", " << y0
+                                  << " has no run of one pixel: an enlarged sprite?";
+            }
+        EXPECT_EQ(coarse, 0) << name << ": patches drawn at twice the pixel size";
+    }
+}
+
 // Tiled side by side, a title layer must join without a seam: the step from its last
 // column to its first is no bigger than the steps between its own columns. Steps are
 // measured between 4-pixel blocks (the dither period): rows whose coverage by ink
