@@ -2,6 +2,7 @@
 // the game expects, with ink in every frame the game draws, fruits that stay apart
 // without colour, and a sun whose cells blend into the first background.
 #include "content/pictures/art.h"
+#include "content/pictures/sprite_kit.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 #include "support/textcontrast.h"
@@ -571,4 +572,79 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
             EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
         }
     }
+}
+
+namespace {
+
+// How often a body pixel of a sprite (ink with ink on all four sides) repeats its
+// neighbour to the right, and the one below: a texture rescaled to nearest pixels
+// repeats more one way than it was drawn (stripes), a lump more both ways.
+struct Repeats {
+    double across, down;
+};
+Repeats repeatsOf(const Canvas& c)
+{
+    int body = 0, across = 0, down = 0;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (!(isInk(c, x, y) && isInk(c, x - 1, y) && isInk(c, x + 1, y) && isInk(c, x, y - 1) &&
+                  isInk(c, x, y + 1)))
+                continue;
+            body++;
+            across += pixelAt(c, x + 1, y) == pixelAt(c, x, y);
+            down += pixelAt(c, x, y + 1) == pixelAt(c, x, y);
+        }
+    return body ? Repeats{double(across) / body, double(down) / body} : Repeats{0, 0};
+}
+
+}  // namespace
+
+// The morph in-betweens (stretched, squashed and small, columns 5 and 6) are drawn for
+// their pose, not rescaled: a texture rescaled to nearest pixels doubles some columns
+// and drops some rows, so its body repeats its neighbours much more one way than the
+// other (the squashed pineapple's diamonds turned to stripes). Each pose keeps its
+// fruit's balance of repeats across and down, and its outline one pixel wide (no more
+// 2x2 blocks of the outline's colour than the fruit at rest has).
+TEST(SpriteStrips, MorphInBetweensKeepTheirFruitsTextureAndLine)
+{
+    constexpr double MOST_CHANGE = 0.2;
+    // Which fruit (value - 1) each row of columns 5 and 6 shows; the pops (rows 2 and 6)
+    // burst in juice and are left out.
+    const int kinds[2][9] = {{0, 0, -1, 1, 1, 1, -1, 2, 2}, {2, 2, -1, 3, 3, 3, -1, 4, 4}};
+    auto thickLine = [](const Canvas& c, Rgb line) {
+        int n = 0;
+        for (int y = 0; y + 1 < c.h; y++)
+            for (int x = 0; x + 1 < c.w; x++)
+                n += pixelAt(c, x, y) == line && pixelAt(c, x + 1, y) == line && pixelAt(c, x, y + 1) == line &&
+                     pixelAt(c, x + 1, y + 1) == line;
+        return n;
+    };
+    for (const char* name : {"fruitanim", "fruitanim2"})
+        for (int col = 0; col < 2; col++)
+            for (int row = 0; row < 9; row++) {
+                const int kind = kinds[col][row], frame = 5 + col + 8 * row;
+                if (kind < 0)
+                    continue;
+                SCOPED_TRACE(std::string(name) + " frame " + std::to_string(frame));
+                Canvas rest = cell(picture(name), 16, 16, kind), pose = cell(picture(name), 16, 16, frame);
+                Repeats r = repeatsOf(rest), p = repeatsOf(pose);
+                printf("%-10s frame %2d: repeats across %.2f (at rest %.2f), down %.2f (%.2f)\n", name, frame,
+                       p.across, r.across, p.down, r.down);
+                EXPECT_LE(std::abs((p.across - p.down) - (r.across - r.down)), MOST_CHANGE)
+                    << "the texture runs one way: stripes";
+                // The outline's colour: the commonest of the ink beside transparent pixels.
+                std::map<uint32_t, int> edge;
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++)
+                        if (isInk(rest, x, y) && !(isInk(rest, x - 1, y) && isInk(rest, x + 1, y) &&
+                                                   isInk(rest, x, y - 1) && isInk(rest, x, y + 1))) {
+                            Rgb q = pixelAt(rest, x, y);
+                            edge[uint32_t(q.r) << 16 | q.g << 8 | q.b]++;
+                        }
+                auto commonest = std::max_element(edge.begin(), edge.end(),
+                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+                const Rgb line = {uint8_t(commonest->first >> 16), uint8_t(commonest->first >> 8),
+                                  uint8_t(commonest->first)};
+                EXPECT_LE(thickLine(pose, line), thickLine(rest, line)) << "the outline is drawn two pixels wide";
+            }
 }
