@@ -481,8 +481,9 @@ void paintStump(Canvas& c, const Mood& m)
 {
     Canvas s = makeCanvas(W, H, KEY_MAGENTA);
     const int cx = 160, top = 205, bottom = GROUND_Y + 3;
-    // Roots spreading into the turf, then the trunk with bark strokes.
-    paintEllipse(s, cx, bottom - 1, 17, 3, P(m.bark[0]));
+    // Roots spreading over the footing, inside the totem's cell (which hides them), then
+    // the trunk with bark strokes.
+    paintEllipse(s, cx, bottom - 1, 14, 3, P(m.bark[0]));
     paintRect(s, cx - 12, top, 25, bottom - top, P(m.bark[1]));
     paintRect(s, cx - 12, top, 6, bottom - top, P(m.bark[2]));
     paintRect(s, cx + 7, top, 6, bottom - top, P(m.bark[0]));
@@ -635,6 +636,39 @@ void paintFireflies(Canvas& c)
 
 }  // namespace
 
+void paintTotemFooting(Canvas& c, int dx, int dy)
+{
+    // Two courses of grey stone, lit from the top left: a lit lip on the ground line,
+    // the upper course's blocks, a shaded joint, and the lower course sinking into the
+    // dark of the earth, its joints offset from the upper ones.
+    const int x0 = FOOTING_X + dx, x1 = FOOTING_X + FOOTING_W - 1 + dx, top = GROUND_Y + dy;
+    const int bottom = 239 + dy;
+    for (int y = top; y <= bottom; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int r = y - top, i = x - x0;
+            PalColour tone = r < 7 ? C_GREY : (r < 12 ? C_GREY : C_SHADOW);
+            if (r == 1)
+                tone = C_SILVER;
+            else if (r == 6)
+                tone = C_SHADOW;
+            else if (r >= 12 && (hashNoise(95, uint32_t(r * 64 + i)) % 5 == 0))
+                tone = C_INK;   // grit of the earth over the lower course
+            // The joints, the upper course's every 11 pixels, the lower course's between.
+            const int joint = r < 6 ? (i + 3) % 11 : (i + 8) % 11;
+            if (r > 1 && r != 6 && joint == 0)
+                tone = C_SHADOW;
+            else if (r > 1 && r != 6 && joint == 1 && r < 12)
+                tone = C_SILVER;   // the lit left edge of each block
+            if (i == 1 && r > 0 && r < 12)
+                tone = C_SILVER;
+            if (r == 0 || i == 0 || x == x1)
+                tone = C_INK;
+            else if (i == FOOTING_W - 2 && r < 12)
+                tone = C_SHADOW;
+            plot(c, x, y, pal(tone));
+        }
+}
+
 Canvas backgroundPicture(int mood)
 {
     const Mood& m = moods[mood & 3];
@@ -657,6 +691,7 @@ Canvas backgroundPicture(int mood)
     paintGroundDetail(c, m, mood & 3);
     paintClearing(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintClearing(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintTotemFooting(c, 0, 0);
     paintStump(c, m);
     paintTotemPosts(c);
     if ((mood & 3) == 3)

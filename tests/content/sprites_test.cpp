@@ -570,6 +570,15 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
                     mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
                 }
             EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
+            // Under the ground line, below the stump's roots that the totem hides, the
+            // cell's base is the very footing and ground the background has there, so
+            // it meets every mood's ground without a patch.
+            constexpr int ROOTS = 7;
+            int patched = 0;
+            for (int y = TOTEM_PLINTH_Y + ROOTS; y < TOTEM_H; y++)
+                for (int x = 0; x < TOTEM_W; x++)
+                    patched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+            EXPECT_EQ(patched, 0) << "the base differs from the ground the background has under it";
         }
     }
 }
