@@ -292,7 +292,7 @@ void paintGround(Canvas& c, const Mood& m)
 {
     Rng rng = makeRng(m.seed + 5);
     const Rgb soil[] = {P(m.soil[1]), P(m.soil[0])};
-    paintGradientV(c, 0, GROUND_Y, W, H - GROUND_Y, soil);
+    paintBandsV(c, 0, GROUND_Y, W, H - GROUND_Y, soil, 2);   // two bands, a short seam
     for (int i = 0; i < 40; i++) {
         int x = rngRange(rng, 0, W - 1), y = rngRange(rng, GROUND_Y + 4, H - 2);
         plot(c, x, y, P(m.soil[1]));
@@ -599,7 +599,7 @@ void paintDusk(Canvas& c, const Mood& m)
     paintRidge(c, m, HORIZON_Y - 6, 12);
     // The river: sky colours mirrored in the water with streaks of light.
     const Rgb water[] = {pal(C_DUSK_2), pal(C_DUSK_1), pal(C_DUSK_0)};
-    paintGradientV(c, 0, HORIZON_Y, W, 14, water);
+    paintBandsV(c, 0, HORIZON_Y, W, 14, water, 2);
     Rng rng = makeRng(m.seed + 12);
     for (int i = 0; i < 28; i++) {
         int y = rngRange(rng, HORIZON_Y + 1, HORIZON_Y + 12);

@@ -182,7 +182,7 @@ void hillsAndJungle(Canvas& c)
             plot(c, x, y, pal(y == top ? C_DUSK_1 : C_DUSK_0));
     }
     const Rgb grass[] = {pal(C_MOSS_1), pal(C_LEAF_2), pal(C_LEAF_1)};
-    paintGradientV(c, 0, 186, 320, 54, grass);
+    paintBandsV(c, 0, 186, 320, 54, grass, 4);   // flat bands, short dithered seams
     for (int x = 0; x < 320; x++) {
         int blade = int(hashNoise(602, uint32_t(x)) % 6);
         for (int k = 1; k <= blade && blade > 2; k++)

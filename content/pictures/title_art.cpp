@@ -136,18 +136,29 @@ Canvas titleSky()
     Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, pal(C_SKY_0));
     c.wrapX = true;
     const Rgb sky[] = {pal(C_SKY_0), pal(C_SKY_1), pal(C_SKY_2), pal(C_SKY_3), pal(C_CREAM)};
-    paintGradientV(c, 0, 0, c.w, 170, sky);
+    // Flat bands of sky with short dithered seams between them: an ordered-dither ramp
+    // over the whole sky reads as a screen door.
+    paintBandsV(c, 0, 0, c.w, 170, sky, 4);
     paintRect(c, 0, 170, c.w, c.h - 170, pal(C_CREAM));
     Rng rng = makeRng(101);
     paintClouds(c, rng, 5);
-    // Two misty ranges of far hills; the noise repeats with the layer's width.
+    // Two misty ranges of far hills, each a lit crest, a band of its light tone and then
+    // its own tone below a short dithered seam; the noise repeats with the layer's width.
+    auto hillTone = [](Rgb lit, Rgb body, int depth, int x, int y) {
+        constexpr int LIT_ROWS = 7;
+        if (depth < LIT_ROWS)
+            return lit;
+        if (depth < LIT_ROWS + 2)
+            return ditherMix(lit, body, depth == LIT_ROWS ? 5 : 11, x, y);
+        return body;
+    };
     for (int x = 0; x < c.w; x++) {
         int far = 118 + (periodicNoise(7, x, c.w, 80) * 30 + periodicNoise(8, x, c.w, 20) * 8) / 256;
         int near = 150 + (periodicNoise(9, x, c.w, 64) * 28 + periodicNoise(10, x, c.w, 16) * 6) / 256;
         for (int y = far; y < c.h; y++)
-            plot(c, x, y, y == far ? pal(C_SKY_3) : ditherMix(pal(C_MINT), pal(C_MOSS_2), (y - far) / 3, x, y));
+            plot(c, x, y, y == far ? pal(C_SKY_3) : hillTone(pal(C_MINT), pal(C_MOSS_2), y - far, x, y));
         for (int y = near; y < c.h; y++)
-            plot(c, x, y, y == near ? pal(C_MINT) : ditherMix(pal(C_MOSS_2), pal(C_MOSS_1), (y - near) / 3, x, y));
+            plot(c, x, y, y == near ? pal(C_MINT) : hillTone(pal(C_MOSS_2), pal(C_MOSS_1), y - near, x, y));
     }
     return c;
 }
