@@ -243,17 +243,19 @@ const GridInk appleInk[] = {
     {'L', pal(C_LEAF_3)},
 };
 
+// The seeds lie in two staggered rows across the flesh, unevenly spaced: two seeds side
+// by side over a third in the middle read as a smiling face.
 const char* const melonSlice[] = {
     "................",
     "................",
     ".xxxxxxxxxxxxxx.",
     "xwwllllllllmmmdx",
     "oglllllllllmmdgo",
-    "oglllslllslmmdgo",
+    "oglslllsllsmmdgo",
     "ogrlllllmmmmmrgo",
-    "ogrllsllmmsmmrgo",
+    "ogrllslllmsmmrgo",
     "oggrllmmmmmdrggo",
-    ".ogrlmmsmmmdrgo.",
+    ".ogrlmmmmmmdrgo.",
     ".oggrmmmmddrggo.",
     "..oggrrrrrrggo..",
     "...oGGggggggo...",
