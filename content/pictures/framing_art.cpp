@@ -27,14 +27,17 @@ Canvas hippoHalf(bool nod)
         for (int t = 0; t < 3; t++)
             paintRect(c, lx + 1 + 4 * t, 101, 2, 2, pal(C_CREAM));
     }
-    // Body, lit from the top left, and her belly.
+    // Body and belly in three tones each, lit from the top left: the shade is what the
+    // lit shape, moved up and left, leaves of the whole at the bottom right, and a lit
+    // crescent runs round the top left.
     paintEllipse(c, 32, 70, 23, 24, dark);
-    paintEllipse(c, 30, 67, 20, 21, body);
-    paintEllipse(c, 25, 60, 9, 10, lit);
-    paintEllipse(c, 26, 61, 8, 9, body);
-    paintEllipse(c, 33, 76, 13, 15, snout);
-    paintEllipse(c, 36, 80, 9, 10, snoutDark);
-    paintEllipse(c, 34, 78, 10, 11, snout);
+    paintEllipse(c, 29, 66, 20, 21, lit);
+    paintEllipse(c, 31, 69, 20, 21, body);
+    paintEllipse(c, 34, 78, 13, 15, snoutDark);
+    paintEllipse(c, 32, 75, 11, 13, pal(C_CREAM));
+    paintEllipse(c, 33, 77, 11, 13, snout);
+    paintEllipse(c, 37, 83, 6, 6, snoutDark);   // the belly rounding away below
+    paintEllipse(c, 36, 82, 6, 6, snout);
     // The pointer, held up in her hand: the arm bends up from her side, the fingers
     // close round the stick and its two ends show above and below the fist.
     paintLine(c, 50, 66, 62, 22 + hy, pal(C_WOOD_1));
@@ -57,7 +60,8 @@ Canvas hippoHalf(bool nod)
     paintEllipse(c, 51, 20 + hy, 4, 4, dark);
     paintEllipse(c, 51, 20 + hy, 2, 2, snoutDark);
     paintEllipse(c, 32, 32 + hy, 19, 13, dark);
-    paintEllipse(c, 31, 31 + hy, 17, 11, body);
+    paintEllipse(c, 30, 30 + hy, 17, 11, lit);
+    paintEllipse(c, 32, 32 + hy, 17, 11, body);
     for (int ex : {22, 42}) {
         paintEllipse(c, ex, 22 + hy, 7, 6, dark);
         paintEllipse(c, ex - 1, 21 + hy, 6, 5, body);
