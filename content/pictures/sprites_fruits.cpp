@@ -62,11 +62,11 @@ const char* const banana[] = {
     ".ttlmmmmmmmmddo.",
     "..tommmmmmmddo..",
     "...oddddddddo...",
-    ".....ooooooo....",
+    "....ooooooooo...",
 };
 const GridInk bananaInk[] = {
-    {'o', pal(C_WOOD_0)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_SUN_1)}, {'m', pal(C_SUN_0)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
 };
 
 // Grapes are one berry grid painted row by row, lower berries in front.
@@ -90,14 +90,14 @@ const char* const grapeLit[] = {
     ".ooo.",
 };
 const GridInk grapeInk[] = {
-    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
-    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'o', pal(C_PLUM)}, {'d', pal(C_NIGHT_0)}, {'m', pal(C_DUSK_0)}, {'l', pal(C_VIOLET_0)},
+    {'w', pal(C_VIOLET_1)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_1)},
+    {'G', pal(C_LEAF_2)}, {'L', pal(C_LEAF_3)},
 };
 
 const char* const pear[] = {
     ".......t........",
-    ".......tkk......",
+    ".......t........",
     ".....oooo.......",
     "....olmmdo......",
     "....olmmdo......",
@@ -106,15 +106,15 @@ const char* const pear[] = {
     "..olwlmmmmmddo..",
     "..ollmmmmmmmdo..",
     "..ollmmmmmmmdo..",
-    ".ollmmmmmmmmddo.",
-    ".olmmmmmmmmmddo.",
+    "..ollmmmmmmmdo..",
+    "..olmmmmmmmddo..",
     "..odmmmmmmmddo..",
     "..oddmmmmmdddo..",
     "...oodddddddo...",
     ".....ooooooo....",
 };
 const GridInk pearInk[] = {
-    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_5)}, {'m', pal(C_GLOW)}, {'l', pal(C_CREAM)},
     {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
@@ -167,8 +167,8 @@ const char* const strawberry[] = {
     ".......oo.......",
 };
 const GridInk strawberryInk[] = {
-    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_RED_0)},
+    {'w', pal(C_CORAL)}, {'s', pal(C_SUN_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
     {'L', pal(C_LEAF_4)},
 };
 
@@ -191,8 +191,8 @@ const char* const lemon[] = {
     "................",
 };
 const GridInk lemonInk[] = {
-    {'o', pal(C_WOOD_0)}, {'d', pal(C_OCHRE)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_WHITE)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_WOOD_1)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_CREAM)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
 const char* const plum[] = {
@@ -214,8 +214,8 @@ const char* const plum[] = {
     "......oooo......",
 };
 const GridInk plumInk[] = {
-    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'o', pal(C_PLUM)}, {'d', pal(C_NIGHT_1)}, {'m', pal(C_DUSK_0)}, {'l', pal(C_VIOLET_0)},
+    {'w', pal(C_VIOLET_1)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
     {'L', pal(C_LEAF_4)},
 };
 
@@ -238,9 +238,9 @@ const char* const apple[] = {
     "................",
 };
 const GridInk appleInk[] = {
-    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
-    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
-    {'L', pal(C_LEAF_3)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_5)}, {'m', pal(C_GLOW)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_4)},
+    {'L', pal(C_LEAF_5)},
 };
 
 // The seeds lie in two staggered rows across the flesh, unevenly spaced: two seeds side
@@ -265,7 +265,7 @@ const char* const melonSlice[] = {
 };
 const GridInk melonInk[] = {
     {'o', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)}, {'G', pal(C_LEAF_3)}, {'r', pal(C_SAND)},
-    {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)}, {'w', pal(C_PINK_0)},
+    {'d', pal(C_RED_1)}, {'m', pal(C_CORAL)}, {'l', pal(C_PINK_0)}, {'w', pal(C_CREAM)},
     {'s', pal(C_INK)}, {'x', pal(C_WINE)},
 };
 
@@ -289,8 +289,9 @@ const FruitArt fruitSets[2][5] = {
 Canvas grapesSprite()
 {
     Canvas c = gridSprite(CELL, CELL, grapeStem, grapeInk, 1, 1);
-    // Back row to front row: three, three, two, one berries.
-    const Point berries[] = {{2, 3}, {6, 3}, {10, 3}, {0, 6}, {4, 6}, {8, 6},
+    // Back row to front row: two, three, two, one berries; a bunch smaller than the
+    // pear and the pineapple above it, bigger than the banana below.
+    const Point berries[] = {{3, 3}, {7, 3}, {0, 6}, {4, 6}, {8, 6},
                              {3, 8}, {7, 8}, {5, 11}};
     for (size_t i = 0; i < std::size(berries); i++) {
         bool lit = berries[i].x < 7 && berries[i].y < 9;

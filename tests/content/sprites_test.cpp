@@ -200,9 +200,11 @@ TEST(SpriteStrips, FruitsStayApartInGreyAndGrowWithTheirValue)
                                                  << " share their silhouette";
                 EXPECT_GE(maskDiff + greyDiff, 48) << "values " << a + 1 << " and " << b + 1;
             }
+            // A morph step lowers the value, so a larger value reads as a bigger fruit:
+            // a step of size a player sees, not a few pixels.
             if (a > 0) {
-                EXPECT_GT(inkCount(fruits[a]), inkCount(fruits[a - 1]))
-                    << "value " << a + 1 << " is not bigger than value " << a;
+                EXPECT_GE(inkCount(fruits[a]) * 100, inkCount(fruits[a - 1]) * 107)
+                    << "value " << a + 1 << " is not clearly bigger than value " << a;
             }
         }
     }
@@ -258,6 +260,36 @@ TEST(SpriteStrips, FruitKindsStayApartForColourBlindPlayers)
                         << " differ by only " << gap << " in L* and share " << overlap * 100
                         << "% of their silhouettes";
                 }
+        }
+    }
+}
+
+// Each kind has a lightness of its own: sorted by mean L* of their ink, neighbouring
+// kinds of a set lie 8 L* or more apart, for every player, with each kind of colour
+// blindness as without (so banana, pear and pineapple are not one yellow under
+// protanopia, nor strawberry and melon one red).
+TEST(SpriteStrips, EachFruitKindHasALightnessStepOfItsOwn)
+{
+    constexpr double MIN_STEP = 8;   // L* units
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        for (int v = VISION_NORMAL; v < VISION_COUNT; v++) {
+            std::vector<std::pair<double, int>> byLightness;
+            for (int k = 0; k < FRUIT_KINDS; k++) {
+                Canvas fruit = cell(strip, 16, 16, k);
+                double sum = 0;
+                for (const Rgb& p : fruit.px)
+                    if (!(p == KEY_MAGENTA))
+                        sum += lightnessOf(v == VISION_NORMAL ? p : simulateVision(p, v));
+                byLightness.push_back({sum / inkCount(fruit), k + 1});
+            }
+            std::sort(byLightness.begin(), byLightness.end());
+            for (size_t i = 1; i < byLightness.size(); i++)
+                EXPECT_GE(byLightness[i].first - byLightness[i - 1].first, MIN_STEP)
+                    << name << (v == VISION_NORMAL ? " seen plainly" : std::string(" under ") + visionName(v))
+                    << ": values " << byLightness[i - 1].second << " and " << byLightness[i].second << " at L* "
+                    << byLightness[i - 1].first << " and " << byLightness[i].first;
         }
     }
 }
