@@ -201,19 +201,63 @@ void paintBranch(Canvas& c, const Mood& m)
     pasteKeyed(c, b, 0, 0);
 }
 
-// The wooden frame around a board's clearing.
-void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
+// The frame around a board's clearing, in each mood's own make, so the moods differ in
+// more than their tint: planed wood with its grain in the morning, bamboo jointed at
+// every cell at noon, a wood frame wound with a flowering vine by the river at dusk,
+// and moonlit stone blocks at night.
+void paintPanel(Canvas& c, const Mood& m, int mood, int x, int y, int w, int h)
 {
     paintRoundRect(c, x - FRAME, y - FRAME, w + 2 * FRAME, h + 2 * FRAME + 4, 3, P(m.bark[0]));
     paintRect(c, x - 2, y - 2, w + 4, h + 6, P(m.bark[2]));
     paintRect(c, x - 1, y - 1, w + 2, h + 5, P(m.bark[1]));
-    // Grain along the rails of the frame.
     Rng rng = makeRng(m.seed + uint32_t(x));
-    for (int k = 0; k < 14; k++) {
-        int gx = x + rngRange(rng, 0, w - 12), len = rngRange(rng, 4, 12);
-        paintRect(c, gx, k % 2 ? y - 1 : y + h + 3, len, 1, P(m.bark[0]));
-        int gy = y + rngRange(rng, 0, h - 12);
-        paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
+    switch (mood) {
+    case 1:   // bamboo: a node across the rails at every cell's edge, dark under a lit ring
+        for (int k = 0; k <= w / 16; k++) {
+            paintRect(c, x + 16 * k - 1, y - 2, 1, 2, P(m.bark[0]));
+            paintRect(c, x + 16 * k, y - 2, 1, 2, lighterOf(P(m.bark[2])));
+            paintRect(c, x + 16 * k - 1, y + h, 1, 3, P(m.bark[0]));
+        }
+        for (int k = 0; k <= h / 16; k++)
+            for (int rail : {x - 2, x + w})
+                paintRect(c, rail, y + 16 * k - 1, 2, 1, P(m.bark[0]));
+        break;
+    case 2: {   // a vine wound round the rails, a bud where it crosses
+        auto wind = [&](int px, int py, int t) {
+            if (t % 5 < 2)
+                plot(c, px, py, pal(t % 5 ? C_MOSS_1 : C_MOSS_2));
+            if (t % 35 == 17)
+                plot(c, px, py, pal(C_DUSK_3));
+        };
+        for (int i = -2; i < w + 2; i++) {
+            wind(x + i, y - 2 + (i & 1), i + 3);
+            wind(x + i, y + h + 1 - (i & 1), i);
+        }
+        for (int j = -2; j < h + 2; j++) {
+            wind(x - 2 + (j & 1), y + j, j + 1);
+            wind(x + w + (j & 1), y + j, j + 4);
+        }
+        break;
+    }
+    case 3:   // stone: grey blocks, lit by the moon along the top and left, dark joints
+        paintRect(c, x - 2, y - 2, w + 4, h + 6, pal(C_SILVER));
+        paintRect(c, x - 1, y - 1, w + 2, h + 5, pal(C_GREY));
+        for (int k = 0; k * 12 < w + 4; k++) {
+            paintRect(c, x - 2 + 12 * k + 5, y - 2, 1, 2, pal(C_SHADOW));
+            paintRect(c, x - 2 + 12 * k, y + h, 1, 3, pal(C_SHADOW));
+        }
+        for (int k = 0; k * 12 < h + 4; k++)
+            for (int rail : {x - 2, x + w})
+                paintRect(c, rail, y - 2 + 12 * k + 7, 2, 1, pal(C_SHADOW));
+        break;
+    default:   // planed wood: grain along the rails
+        for (int k = 0; k < 14; k++) {
+            int gx = x + rngRange(rng, 0, w - 12), len = rngRange(rng, 4, 12);
+            paintRect(c, gx, k % 2 ? y - 1 : y + h + 3, len, 1, P(m.bark[0]));
+            int gy = y + rngRange(rng, 0, h - 12);
+            paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
+        }
+        break;
     }
 }
 
@@ -683,8 +727,8 @@ Canvas backgroundPicture(int mood)
     paintTrunk(c, m, TRUNK_L, TRUNK_L_W, int(m.seed) + 20);
     paintTrunk(c, m, TRUNK_R, TRUNK_R_W, int(m.seed) + 21);
     paintBranch(c, m);
-    paintPanel(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintPanel(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintLegendPost(c, m);
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
