@@ -386,6 +386,34 @@ TEST(PictureSet, EveryPictureIsDrawnAtOnePixelScale)
     }
 }
 
+// Ordered dither over a whole picture reads as a screen door: skies, hills, ground
+// strips and grass are flat bands that dither only along the short seams where they
+// meet. Measured as the share of pixels that alternate with both neighbours across (the
+// mark of a dither), in the wide strips each opaque picture spreads its ramps over.
+TEST(PictureSet, RampsAreBandsWithShortDitheredSeams)
+{
+    constexpr double MOST_DITHERED = 0.10;
+    struct Strip {
+        const char* name;
+        int y0, y1;
+    };
+    const Strip strips[] = {{"titbkgl0", 0, 240},   {"creditsend", 0, 240}, {"ingamebkg1", GROUND_Y, 240},
+                            {"ingamebkg2", GROUND_Y, 240}, {"ingamebkg3", GROUND_Y, 240}, {"ingamebkg4", GROUND_Y, 240}};
+    for (const Strip& st : strips) {
+        const Canvas& c = picture(st.name);
+        ASSERT_GT(c.w, 0) << st.name;
+        long dithered = 0, all = 0;
+        for (int y = st.y0; y < st.y1; y++)
+            for (int x = 1; x + 1 < c.w; x++, all++) {
+                Rgb p = pixelAt(c, x, y), l = pixelAt(c, x - 1, y), r = pixelAt(c, x + 1, y);
+                dithered += l == r && !(l == p);
+            }
+        const double share = double(dithered) / double(all);
+        printf("%-10s rows %3d..%3d: %.1f%% dithered\n", st.name, st.y0, st.y1 - 1, 100 * share);
+        EXPECT_LE(share, MOST_DITHERED) << st.name << ": a screen door of dither";
+    }
+}
+
 // Tiled side by side, a title layer must join without a seam: the step from its last
 // column to its first is no bigger than the steps between its own columns. Steps are
 // measured between 4-pixel blocks (the dither period): rows whose coverage by ink
