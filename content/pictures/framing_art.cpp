@@ -32,7 +32,7 @@ Canvas hippoHalf(bool nod)
     // crescent runs round the top left.
     paintEllipse(c, 32, 70, 23, 24, dark);
     paintEllipse(c, 29, 66, 20, 21, lit);
-    paintEllipse(c, 31, 69, 20, 21, body);
+    paintEllipse(c, 32, 70, 19, 20, body);
     paintEllipse(c, 34, 78, 13, 15, snoutDark);
     paintEllipse(c, 32, 75, 11, 13, pal(C_CREAM));
     paintEllipse(c, 33, 77, 11, 13, snout);
