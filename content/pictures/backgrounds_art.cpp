@@ -472,10 +472,16 @@ void paintGapVines(Canvas& c, const Mood& m, int mood)
 }
 
 // The fruit legend sits in a slot of the clearings' ground between the boards.
-void paintLegendPost(Canvas& c, const Mood& m)
+void paintLegendPost(Canvas& c, const Mood& m, int mood)
 {
     paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
     paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.clearing[0]));
+    // The same ground as the clearings, with the same grain (stepping up only: the slot
+    // is their darkest tone).
+    for (int y = LEGEND_Y; y < LEGEND_Y + LEGEND_H; y++)
+        for (int x = LEGEND_X; x < LEGEND_X + LEGEND_W; x++)
+            if (pixelAt(c, x, y) == P(m.clearing[0]) && groundGrain(mood, m.seed + 90, x, y) > 0)
+                plot(c, x, y, P(m.clearing[1]));
     paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[0])));
     paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[0])));
     // Lit like the clearings: the far edge catches the light.
@@ -729,7 +735,7 @@ Canvas backgroundPicture(int mood)
     paintBranch(c, m);
     paintPanel(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
     paintPanel(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintLegendPost(c, m);
+    paintLegendPost(c, m, mood & 3);
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
