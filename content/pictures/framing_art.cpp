@@ -236,6 +236,7 @@ Canvas creditsEndPicture()
     // on the right, and flowers in the middle where the butterfly will come to rest.
     // Everyone stands below y 162, under the last line of text (y 152..159), and every
     // sprite is pasted at its own pixel size, as the hippo and the flowers are.
+    paintEllipse(c, 60, 213, 9, 2, pal(C_LEAF_0));   // his shadow on the grass, under the jump
     pasteKeyed(c, lionPosePicture(3, 3), 44, 174);
     // The heap: four fruits at its foot, then three, two and one on top, each row
     // half a fruit in: every kind of both sets once.
