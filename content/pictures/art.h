@@ -72,6 +72,12 @@ Canvas butterflyStripPicture();      // "butterfly": 16x16, frames 0 and 1, wing
 constexpr int TOTEM_W = 32, TOTEM_H = 48, TOTEM_ANIMS = 5, TOTEM_FRAMES = 3;
 constexpr int TOTEM_SCREEN_X = 144, TOTEM_SCREEN_Y = 192, TOTEM_POST_W = 3, TOTEM_PLINTH_Y = 32;
 Canvas totemStripPicture();
+// The stone footing the totem stands on, set flush into the ground line from
+// GROUND_Y down and wider than its cell: every background paints it, each mood's turf
+// running up to its ends, and the totem's cells carry the same rows, so the totem's base
+// meets every mood's ground. Painted shifted by (dx, dy) from screen coordinates.
+constexpr int FOOTING_X = 138, FOOTING_W = 44;
+void paintTotemFooting(Canvas& c, int dx, int dy);
 // "sunanim": 64x64, opaque: each frame a crop of "ingamebkg1" at (192, 0) with the sun.
 constexpr int SUN_CELL = 64, SUN_FRAMES = 3, SUN_SCREEN_X = 192;
 Canvas sunStripPicture();

@@ -34,7 +34,8 @@ struct Mood {
     PalColour sky[4];      // top of the screen down to the horizon
     PalColour far, farLit; // distant ridge and its lit crest
     PalColour wall[3];     // foliage behind the boards: dark, middle, light
-    PalColour clearing[2]; // the board clearings: ground, and its lighter cells
+    PalColour clearing[4]; // the board clearings from dark to light: ground at the rim,
+                           // ground in the middle, lighter cells at the rim, in the middle
     PalColour panel[3];    // the HUD panels' ground: shade at the rim, ground, lit edge
     PalColour bark[3];     // dark, middle, light
     PalColour grass[2];    // blade tips, turf
@@ -45,19 +46,19 @@ struct Mood {
 constexpr Mood moods[] = {
     // morning: clear sky, hazy hills, fresh greens
     {{C_SKY_1, C_SKY_2, C_SKY_3, C_CREAM}, C_MOSS_2, C_MINT,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_SAGE_0, C_SAGE_1}, {C_INK, C_LEAF_0, C_LEAF_1},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_3}, {C_SAGE_0, C_SAGE_MID, C_SAGE_1, C_SAGE_TOP}, {C_INK, C_LEAF_0, C_LEAF_1},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_LEAF_4, C_LEAF_3}, {C_WOOD_0, C_WOOD_1}, 11},
     // noon: the sky hidden by a bright canopy
     {{C_SKY_0, C_SKY_1, C_SKY_2, C_SKY_3}, C_LEAF_3, C_LEAF_5,
-     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_KHAKI_0, C_KHAKI_1}, {C_INK, C_LEAF_0, C_MOSS_0},
+     {C_LEAF_1, C_LEAF_2, C_LEAF_4}, {C_KHAKI_0, C_KHAKI_MID, C_KHAKI_1, C_KHAKI_TOP}, {C_INK, C_LEAF_0, C_MOSS_0},
      {C_WOOD_1, C_WOOD_2, C_WOOD_3}, {C_LEAF_5, C_LEAF_4}, {C_WOOD_1, C_WOOD_2}, 22},
     // dusk: a violet sky over a glowing river
     {{C_DUSK_0, C_DUSK_1, C_DUSK_2, C_DUSK_3}, C_DUSK_0, C_DUSK_1,
-     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_MAUVE_0, C_MAUVE_1}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
+     {C_NIGHT_1, C_MOSS_0, C_MOSS_1}, {C_MAUVE_0, C_MAUVE_MID, C_MAUVE_1, C_MAUVE_TOP}, {C_NIGHT_0, C_NIGHT_1, C_NIGHT_2},
      {C_WOOD_0, C_WOOD_1, C_WOOD_2}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_WOOD_1}, 33},
     // night: stars, moon and fireflies
     {{C_NIGHT_0, C_NIGHT_0, C_NIGHT_1, C_NIGHT_2}, C_NIGHT_1, C_NIGHT_2,
-     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_SLATE_0, C_SLATE_1}, {C_INK, C_NIGHT_0, C_NIGHT_1},
+     {C_NIGHT_1, C_NIGHT_2, C_MOSS_0}, {C_SLATE_0, C_SLATE_MID, C_SLATE_1, C_SLATE_TOP}, {C_INK, C_NIGHT_0, C_NIGHT_1},
      {C_INK, C_SHADOW, C_GREY}, {C_MOSS_1, C_MOSS_0}, {C_INK, C_SHADOW}, 44},
 };
 static_assert(std::size(moods) == BACKGROUND_MOODS);
@@ -200,34 +201,134 @@ void paintBranch(Canvas& c, const Mood& m)
     pasteKeyed(c, b, 0, 0);
 }
 
-// The wooden frame around a board's clearing.
-void paintPanel(Canvas& c, const Mood& m, int x, int y, int w, int h)
+// The frame around a board's clearing, in each mood's own make, so the moods differ in
+// more than their tint: planed wood with its grain in the morning, bamboo jointed at
+// every cell at noon, a wood frame wound with a flowering vine by the river at dusk,
+// and moonlit stone blocks at night.
+void paintPanel(Canvas& c, const Mood& m, int mood, int x, int y, int w, int h)
 {
     paintRoundRect(c, x - FRAME, y - FRAME, w + 2 * FRAME, h + 2 * FRAME + 4, 3, P(m.bark[0]));
     paintRect(c, x - 2, y - 2, w + 4, h + 6, P(m.bark[2]));
     paintRect(c, x - 1, y - 1, w + 2, h + 5, P(m.bark[1]));
-    // Grain along the rails of the frame.
     Rng rng = makeRng(m.seed + uint32_t(x));
-    for (int k = 0; k < 14; k++) {
-        int gx = x + rngRange(rng, 0, w - 12), len = rngRange(rng, 4, 12);
-        paintRect(c, gx, k % 2 ? y - 1 : y + h + 3, len, 1, P(m.bark[0]));
-        int gy = y + rngRange(rng, 0, h - 12);
-        paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
+    switch (mood) {
+    case 1:   // bamboo: a node across the rails at every cell's edge, dark under a lit ring
+        for (int k = 0; k <= w / 16; k++) {
+            paintRect(c, x + 16 * k - 1, y - 2, 1, 2, P(m.bark[0]));
+            paintRect(c, x + 16 * k, y - 2, 1, 2, lighterOf(P(m.bark[2])));
+            paintRect(c, x + 16 * k - 1, y + h, 1, 3, P(m.bark[0]));
+        }
+        for (int k = 0; k <= h / 16; k++)
+            for (int rail : {x - 2, x + w})
+                paintRect(c, rail, y + 16 * k - 1, 2, 1, P(m.bark[0]));
+        break;
+    case 2: {   // a vine wound round the rails, a bud where it crosses
+        auto wind = [&](int px, int py, int t) {
+            if (t % 5 < 2)
+                plot(c, px, py, pal(t % 5 ? C_MOSS_1 : C_MOSS_2));
+            if (t % 35 == 17)
+                plot(c, px, py, pal(C_DUSK_3));
+        };
+        for (int i = -2; i < w + 2; i++) {
+            wind(x + i, y - 2 + (i & 1), i + 3);
+            wind(x + i, y + h + 1 - (i & 1), i);
+        }
+        for (int j = -2; j < h + 2; j++) {
+            wind(x - 2 + (j & 1), y + j, j + 1);
+            wind(x + w + (j & 1), y + j, j + 4);
+        }
+        break;
+    }
+    case 3:   // stone: grey blocks, lit by the moon along the top and left, dark joints
+        paintRect(c, x - 2, y - 2, w + 4, h + 6, pal(C_SILVER));
+        paintRect(c, x - 1, y - 1, w + 2, h + 5, pal(C_GREY));
+        for (int k = 0; k * 12 < w + 4; k++) {
+            paintRect(c, x - 2 + 12 * k + 5, y - 2, 1, 2, pal(C_SHADOW));
+            paintRect(c, x - 2 + 12 * k, y + h, 1, 3, pal(C_SHADOW));
+        }
+        for (int k = 0; k * 12 < h + 4; k++)
+            for (int rail : {x - 2, x + w})
+                paintRect(c, rail, y - 2 + 12 * k + 7, 2, 1, pal(C_SHADOW));
+        break;
+    default:   // planed wood: grain along the rails
+        for (int k = 0; k < 14; k++) {
+            int gx = x + rngRange(rng, 0, w - 12), len = rngRange(rng, 4, 12);
+            paintRect(c, gx, k % 2 ? y - 1 : y + h + 3, len, 1, P(m.bark[0]));
+            int gy = y + rngRange(rng, 0, h - 12);
+            paintRect(c, k % 2 ? x - 1 : x + w, gy, 1, len, P(m.bark[0]));
+        }
+        break;
     }
 }
 
-// A clearing behind a board, a glade on the jungle floor: two calm mid tones per mood,
-// light enough that the fruits' dark outlines stand off them and dark enough that their
-// lit sides shine, laid cell by cell like a board, so the rows and columns read at a
-// glance and no spot or stain of light shows behind a fruit. The far edges catch the
-// light from the top left, as the frame's rails do. It is painted over the turf, so no
-// blade or reed stands behind a fruit.
-void paintClearing(Canvas& c, const Mood& m, int x, int y, int w, int h)
+// The grain of each mood's ground, as a step of -1, 0 or +1 on the clearing's ramp at
+// (x, y): tufts of moss in the morning, dry earth's short grain at noon, the ripples the
+// river left in the mud at dusk, and moonlit grit on stone at night. Sparse, and one step
+// only, so the ground stays calm behind the fruits.
+int groundGrain(int mood, uint32_t seed, int x, int y)
 {
+    uint32_t h = hashNoise(seed, uint32_t(y * 331 + x));
+    switch (mood) {
+    case 0: {   // moss: tufts of two pixels, a lit one over a shaded one
+        uint32_t tuft = hashNoise(seed + 1, uint32_t((y / 2) * 149 + x / 2));
+        if (tuft % 100 < 14)
+            return y % 2 ? -1 : 1;
+        return 0;
+    }
+    case 1: {   // dry earth: short dashes of grain along the rows, a few bright grains
+        uint32_t dash = hashNoise(seed + 2, uint32_t(((x + y * 2) / 4) * 131 + y));
+        if (dash % 100 < 11)
+            return -1;
+        return h % 100 < 7 ? 1 : 0;
+    }
+    case 2: {   // mud: wavy ripples, lit on their crest, broken where the noise dips
+        int wave = (y + periodicNoise(seed + 3, x, 128, 16) * 4 / 256) % 6;
+        if (wave == 0 && periodicNoise(seed + 4, x + y * 5, 256, 8) > 130)
+            return 1;
+        if (wave == 1 && periodicNoise(seed + 4, x + y * 5 - 5, 256, 8) > 150)
+            return -1;
+        return 0;
+    }
+    default: {   // stone: grit, each grain lit on its top left and shaded below right
+        if (h % 100 < 4)
+            return 1;
+        uint32_t above = hashNoise(seed, uint32_t((y - 1) * 331 + x - 1));
+        return above % 100 < 4 ? -1 : 0;
+    }
+    }
+}
+
+// A clearing behind a board, a glade on the jungle floor, laid cell by cell like a board
+// (every other cell lighter) so the rows and columns read at a glance. Each cell is
+// shaded on the clearing's ramp of four tones: the middle of the clearing a tone lighter
+// than its rim, so it darkens softly toward the frame over a short dithered seam; the
+// top and left inner edge lit, as the light comes from the top left (the far rim a
+// tone up, as the frame's rails are); and the mood's grain over it. Nothing goes below the ground's darkest tone, which the fruits' dark
+// outlines stand 3:1 off. It is painted over the turf, so no blade or reed stands
+// behind a fruit.
+void paintClearing(Canvas& c, const Mood& m, int mood, int x, int y, int w, int h)
+{
+    constexpr int RIM = 8, SEAM = 4;   // darker rim, then a dithered seam into the middle
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            bool lit = (i / 16 + j / 16) % 2 == 1 || i == w - 1 || j == h - 1;
-            plot(c, x + i, y + j, P(m.clearing[lit ? 1 : 0]));
+            const int cellBase = (i / 16 + j / 16) % 2 == 1 ? 2 : 0;
+            const int edge = std::min({i, j, w - 1 - i, h - 1 - j});
+            const int level = std::clamp((edge - RIM + 1) * 16 / (SEAM + 1), 0, 16);
+            const Rgb seam = ditherMix(P(m.clearing[cellBase]), P(m.clearing[cellBase + 1]), level, x + i, y + j);
+            int tone = cellBase + (seam == P(m.clearing[cellBase]) ? 0 : 1);
+            if (i <= 1 || j <= 1) {
+                tone = i == 0 || j == 0 ? 3 : std::max(tone, 2);   // the lit inner edge
+            } else if (i == w - 1 || j == h - 1) {
+                tone = std::min(cellBase + 2, 3);   // the far rim catches the light too
+            } else {
+                // The grain steps up and down the ramp; on the lit middle, the ramp's top,
+                // its light grains are shade one step down and its shade two.
+                int grain = groundGrain(mood, m.seed + 90, x + i, y + j);
+                if (tone == 3 && grain)
+                    grain = grain > 0 ? -1 : -2;
+                tone = std::clamp(tone + grain, 0, 3);
+            }
+            plot(c, x + i, y + j, P(m.clearing[tone]));
         }
 }
 
@@ -235,7 +336,7 @@ void paintGround(Canvas& c, const Mood& m)
 {
     Rng rng = makeRng(m.seed + 5);
     const Rgb soil[] = {P(m.soil[1]), P(m.soil[0])};
-    paintGradientV(c, 0, GROUND_Y, W, H - GROUND_Y, soil);
+    paintBandsV(c, 0, GROUND_Y, W, H - GROUND_Y, soil, 2);   // two bands, a short seam
     for (int i = 0; i < 40; i++) {
         int x = rngRange(rng, 0, W - 1), y = rngRange(rng, GROUND_Y + 4, H - 2);
         plot(c, x, y, P(m.soil[1]));
@@ -371,15 +472,21 @@ void paintGapVines(Canvas& c, const Mood& m, int mood)
 }
 
 // The fruit legend sits in a slot of the clearings' ground between the boards.
-void paintLegendPost(Canvas& c, const Mood& m)
+void paintLegendPost(Canvas& c, const Mood& m, int mood)
 {
     paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
     paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.clearing[0]));
+    // The same ground as the clearings, with the same grain (stepping up only: the slot
+    // is their darkest tone).
+    for (int y = LEGEND_Y; y < LEGEND_Y + LEGEND_H; y++)
+        for (int x = LEGEND_X; x < LEGEND_X + LEGEND_W; x++)
+            if (pixelAt(c, x, y) == P(m.clearing[0]) && groundGrain(mood, m.seed + 90, x, y) > 0)
+                plot(c, x, y, P(m.clearing[1]));
     paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[0])));
     paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[0])));
     // Lit like the clearings: the far edge catches the light.
-    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[1]));
-    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[1]));
+    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[2]));
+    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[2]));
 }
 
 void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
@@ -424,8 +531,9 @@ void paintStump(Canvas& c, const Mood& m)
 {
     Canvas s = makeCanvas(W, H, KEY_MAGENTA);
     const int cx = 160, top = 205, bottom = GROUND_Y + 3;
-    // Roots spreading into the turf, then the trunk with bark strokes.
-    paintEllipse(s, cx, bottom - 1, 17, 3, P(m.bark[0]));
+    // Roots spreading over the footing, inside the totem's cell (which hides them), then
+    // the trunk with bark strokes.
+    paintEllipse(s, cx, bottom - 1, 14, 3, P(m.bark[0]));
     paintRect(s, cx - 12, top, 25, bottom - top, P(m.bark[1]));
     paintRect(s, cx - 12, top, 6, bottom - top, P(m.bark[2]));
     paintRect(s, cx + 7, top, 6, bottom - top, P(m.bark[0]));
@@ -541,7 +649,7 @@ void paintDusk(Canvas& c, const Mood& m)
     paintRidge(c, m, HORIZON_Y - 6, 12);
     // The river: sky colours mirrored in the water with streaks of light.
     const Rgb water[] = {pal(C_DUSK_2), pal(C_DUSK_1), pal(C_DUSK_0)};
-    paintGradientV(c, 0, HORIZON_Y, W, 14, water);
+    paintBandsV(c, 0, HORIZON_Y, W, 14, water, 2);
     Rng rng = makeRng(m.seed + 12);
     for (int i = 0; i < 28; i++) {
         int y = rngRange(rng, HORIZON_Y + 1, HORIZON_Y + 12);
@@ -578,6 +686,39 @@ void paintFireflies(Canvas& c)
 
 }  // namespace
 
+void paintTotemFooting(Canvas& c, int dx, int dy)
+{
+    // Two courses of grey stone, lit from the top left: a lit lip on the ground line,
+    // the upper course's blocks, a shaded joint, and the lower course sinking into the
+    // dark of the earth, its joints offset from the upper ones.
+    const int x0 = FOOTING_X + dx, x1 = FOOTING_X + FOOTING_W - 1 + dx, top = GROUND_Y + dy;
+    const int bottom = 239 + dy;
+    for (int y = top; y <= bottom; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int r = y - top, i = x - x0;
+            PalColour tone = r < 7 ? C_GREY : (r < 12 ? C_GREY : C_SHADOW);
+            if (r == 1)
+                tone = C_SILVER;
+            else if (r == 6)
+                tone = C_SHADOW;
+            else if (r >= 12 && (hashNoise(95, uint32_t(r * 64 + i)) % 5 == 0))
+                tone = C_INK;   // grit of the earth over the lower course
+            // The joints, the upper course's every 11 pixels, the lower course's between.
+            const int joint = r < 6 ? (i + 3) % 11 : (i + 8) % 11;
+            if (r > 1 && r != 6 && joint == 0)
+                tone = C_SHADOW;
+            else if (r > 1 && r != 6 && joint == 1 && r < 12)
+                tone = C_SILVER;   // the lit left edge of each block
+            if (i == 1 && r > 0 && r < 12)
+                tone = C_SILVER;
+            if (r == 0 || i == 0 || x == x1)
+                tone = C_INK;
+            else if (i == FOOTING_W - 2 && r < 12)
+                tone = C_SHADOW;
+            plot(c, x, y, pal(tone));
+        }
+}
+
 Canvas backgroundPicture(int mood)
 {
     const Mood& m = moods[mood & 3];
@@ -592,14 +733,15 @@ Canvas backgroundPicture(int mood)
     paintTrunk(c, m, TRUNK_L, TRUNK_L_W, int(m.seed) + 20);
     paintTrunk(c, m, TRUNK_R, TRUNK_R_W, int(m.seed) + 21);
     paintBranch(c, m);
-    paintPanel(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintPanel(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintLegendPost(c, m);
+    paintPanel(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintLegendPost(c, m, mood & 3);
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
-    paintClearing(c, m, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintClearing(c, m, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintTotemFooting(c, 0, 0);
     paintStump(c, m);
     paintTotemPosts(c);
     if ((mood & 3) == 3)

@@ -135,6 +135,10 @@ constexpr WideGlyph wideGlyphs[] = {
     {'B', {"#####.", "##..##", "##.##.", "####..", "##.##.", "##..##", "#####."}},   // pinched, unlike 8
     {'D', {"####..", "##.##.", "##..##", "##..##", "##..##", "##.##.", "####.."}},   // square left, unlike O
     {'@', {".####.", "##..##", "##.###", "##.#.#", "##.###", "##....", ".#####"}},
+    // G's bar starts a pixel off its stem and its right side is open above the bar, so
+    // its counter runs out to the right as C's does: a bar across the glyph closes a lower
+    // bowl and the G reads as a 6 ("STA6E"), a closed right side as an 8.
+    {'G', {".#####", "##....", "##....", "##.###", "##..##", "##..##", ".####."}},
     // M and W need a third column between their stems for the point of the V, else they
     // read as H or N with a bar on top or at the foot: they take the cell's last column,
     // so their right stem has no shadow and sits a pixel nearer the next letter.
@@ -212,6 +216,8 @@ struct BigGlyph {
 };
 constexpr BigGlyph bigGlyphs[] = {
     {'0', {".##..", "#..#.", "#..#.", "#..#.", "#..#.", "#..#.", ".##.."}, 1},
+    // Open on the right above a bar that stops short of the stem, as the small G is.
+    {'G', {".####", "#....", "#....", "#....", "#..##", "#...#", ".###."}, 0},
 };
 
 const BigGlyph* bigOwn(int index)

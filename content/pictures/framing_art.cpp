@@ -27,14 +27,17 @@ Canvas hippoHalf(bool nod)
         for (int t = 0; t < 3; t++)
             paintRect(c, lx + 1 + 4 * t, 101, 2, 2, pal(C_CREAM));
     }
-    // Body, lit from the top left, and her belly.
+    // Body and belly in three tones each, lit from the top left: the shade is what the
+    // lit shape, moved up and left, leaves of the whole at the bottom right, and a lit
+    // crescent runs round the top left.
     paintEllipse(c, 32, 70, 23, 24, dark);
-    paintEllipse(c, 30, 67, 20, 21, body);
-    paintEllipse(c, 25, 60, 9, 10, lit);
-    paintEllipse(c, 26, 61, 8, 9, body);
-    paintEllipse(c, 33, 76, 13, 15, snout);
-    paintEllipse(c, 36, 80, 9, 10, snoutDark);
-    paintEllipse(c, 34, 78, 10, 11, snout);
+    paintEllipse(c, 29, 66, 20, 21, lit);
+    paintEllipse(c, 32, 70, 19, 20, body);
+    paintEllipse(c, 34, 78, 13, 15, snoutDark);
+    paintEllipse(c, 32, 75, 11, 13, pal(C_CREAM));
+    paintEllipse(c, 33, 77, 11, 13, snout);
+    paintEllipse(c, 37, 83, 6, 6, snoutDark);   // the belly rounding away below
+    paintEllipse(c, 36, 82, 6, 6, snout);
     // The pointer, held up in her hand: the arm bends up from her side, the fingers
     // close round the stick and its two ends show above and below the fist.
     paintLine(c, 50, 66, 62, 22 + hy, pal(C_WOOD_1));
@@ -57,7 +60,8 @@ Canvas hippoHalf(bool nod)
     paintEllipse(c, 51, 20 + hy, 4, 4, dark);
     paintEllipse(c, 51, 20 + hy, 2, 2, snoutDark);
     paintEllipse(c, 32, 32 + hy, 19, 13, dark);
-    paintEllipse(c, 31, 31 + hy, 17, 11, body);
+    paintEllipse(c, 30, 30 + hy, 17, 11, lit);
+    paintEllipse(c, 32, 32 + hy, 17, 11, body);
     for (int ex : {22, 42}) {
         paintEllipse(c, ex, 22 + hy, 7, 6, dark);
         paintEllipse(c, ex - 1, 21 + hy, 6, 5, body);
@@ -182,7 +186,7 @@ void hillsAndJungle(Canvas& c)
             plot(c, x, y, pal(y == top ? C_DUSK_1 : C_DUSK_0));
     }
     const Rgb grass[] = {pal(C_MOSS_1), pal(C_LEAF_2), pal(C_LEAF_1)};
-    paintGradientV(c, 0, 186, 320, 54, grass);
+    paintBandsV(c, 0, 186, 320, 54, grass, 4);   // flat bands, short dithered seams
     for (int x = 0; x < 320; x++) {
         int blade = int(hashNoise(602, uint32_t(x)) % 6);
         for (int k = 1; k <= blade && blade > 2; k++)
@@ -209,10 +213,6 @@ void hillsAndJungle(Canvas& c)
     pasteKeyed(c, leaves, 0, 0);
 }
 
-void pasteScaled(Canvas& c, const Canvas& sprite, int factor, int x, int y)
-{
-    pasteKeyed(c, scaleSmooth(sprite, factor, factor / 2), x, y);
-}
 
 }  // namespace
 
@@ -234,11 +234,19 @@ Canvas creditsEndPicture()
     hillsAndJungle(c);
     // Tambik mid-jump beside a heap of the fruits he helped sort, the hippo applauding
     // on the right, and flowers in the middle where the butterfly will come to rest.
-    // Everyone stands below y 162, under the last line of text (y 152..159).
-    pasteScaled(c, lionPosePicture(3, 3), 2, 30, 166);
-    const int heap[][3] = {{0, 4, 0}, {0, 3, 1}, {1, 2, 0}, {0, 1, 2}, {1, 0, 1}, {0, 2, 3}, {1, 4, 2}};
-    for (const auto& h : heap)
-        pasteScaled(c, fruitRestPicture(h[0], h[1]), 2, 96 + 22 * (h[2] % 2) + 8 * h[2], 196 - 14 * (h[2] / 2));
+    // Everyone stands below y 162, under the last line of text (y 152..159), and every
+    // sprite is pasted at its own pixel size, as the hippo and the flowers are.
+    paintEllipse(c, 60, 213, 9, 2, pal(C_LEAF_0));   // his shadow on the grass, under the jump
+    pasteKeyed(c, lionPosePicture(3, 3), 44, 174);
+    // The heap: four fruits at its foot, then three, two and one on top, each row
+    // half a fruit in: every kind of both sets once.
+    constexpr int HEAP_X = 84, HEAP_FOOT_Y = 214, FRUIT = 16;
+    for (int row = 0, n = 0; row < 4; row++)
+        for (int i = 0; i < 4 - row; i++, n++) {
+            const int set = n % 2, kind = (n / 2 + row) % FRUIT_KINDS;
+            pasteKeyed(c, fruitRestPicture(set, kind), HEAP_X + row * FRUIT / 2 + i * (FRUIT - 1),
+                       HEAP_FOOT_Y - row * (FRUIT - 4));
+        }
     Canvas hippo = hippoPicture();
     pasteKeyed(c, cropCanvas(hippo, HIPPO_W / 2, 0, HIPPO_W / 2, HIPPO_H), 244, 164);
     Canvas flowers = flowerStripPicture(0), daisies = flowerStripPicture(1);

@@ -32,6 +32,7 @@ enum PalColour : uint8_t {
     C_PINK_0, C_PINK_1, C_VIOLET_0, C_VIOLET_1, C_GLOW,
     C_WINE, C_OCHRE, C_CORAL, C_PLUM,
     C_SAGE_0, C_SAGE_1, C_KHAKI_0, C_KHAKI_1, C_MAUVE_0, C_MAUVE_1, C_SLATE_0, C_SLATE_1,
+    C_SAGE_MID, C_SAGE_TOP, C_KHAKI_MID, C_KHAKI_TOP, C_MAUVE_MID, C_MAUVE_TOP, C_SLATE_MID, C_SLATE_TOP,
     PAL_COUNT
 };
 
@@ -102,6 +103,16 @@ constexpr PalEntry palette[] = {
     {{162, 128, 154}, C_MAUVE_0,  C_PINK_0  },   // C_MAUVE_1
     {{110, 124, 166}, C_NIGHT_2,  C_SLATE_1 },   // C_SLATE_0: night
     {{122, 136, 178}, C_SLATE_0,  C_SILVER  },   // C_SLATE_1
+    // Between and above each pair: the clearings' middles, lit edges and the grain of
+    // their ground, so a clearing is shaded in four steps, never darker than its ground.
+    {{107, 140, 116}, C_SAGE_0,   C_SAGE_1  },   // C_SAGE_MID
+    {{124, 158, 132}, C_SAGE_1,   C_MINT    },   // C_SAGE_TOP
+    {{127, 137,  96}, C_KHAKI_0,  C_KHAKI_1 },   // C_KHAKI_MID
+    {{145, 155, 111}, C_KHAKI_1,  C_LEAF_5  },   // C_KHAKI_TOP
+    {{153, 119, 145}, C_MAUVE_0,  C_MAUVE_1 },   // C_MAUVE_MID
+    {{170, 136, 162}, C_MAUVE_1,  C_PINK_0  },   // C_MAUVE_TOP
+    {{113, 127, 169}, C_SLATE_0,  C_SLATE_1 },   // C_SLATE_MID
+    {{130, 144, 186}, C_SLATE_1,  C_SILVER  },   // C_SLATE_TOP
 };
 static_assert(std::size(palette) == PAL_COUNT);
 

@@ -62,11 +62,11 @@ const char* const banana[] = {
     ".ttlmmmmmmmmddo.",
     "..tommmmmmmddo..",
     "...oddddddddo...",
-    ".....ooooooo....",
+    "....ooooooooo...",
 };
 const GridInk bananaInk[] = {
-    {'o', pal(C_WOOD_0)}, {'d', pal(C_ORANGE_0)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_CREAM)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_SUN_1)}, {'m', pal(C_SUN_0)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'s', pal(C_WOOD_2)},
 };
 
 // Grapes are one berry grid painted row by row, lower berries in front.
@@ -90,14 +90,14 @@ const char* const grapeLit[] = {
     ".ooo.",
 };
 const GridInk grapeInk[] = {
-    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)},
-    {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'o', pal(C_PLUM)}, {'d', pal(C_NIGHT_0)}, {'m', pal(C_DUSK_0)}, {'l', pal(C_VIOLET_0)},
+    {'w', pal(C_VIOLET_1)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'g', pal(C_LEAF_1)},
+    {'G', pal(C_LEAF_2)}, {'L', pal(C_LEAF_3)},
 };
 
 const char* const pear[] = {
     ".......t........",
-    ".......tkk......",
+    ".......t........",
     ".....oooo.......",
     "....olmmdo......",
     "....olmmdo......",
@@ -106,15 +106,15 @@ const char* const pear[] = {
     "..olwlmmmmmddo..",
     "..ollmmmmmmmdo..",
     "..ollmmmmmmmdo..",
-    ".ollmmmmmmmmddo.",
-    ".olmmmmmmmmmddo.",
+    "..ollmmmmmmmdo..",
+    "..olmmmmmmmddo..",
     "..odmmmmmmmddo..",
     "..oddmmmmmdddo..",
     "...oodddddddo...",
     ".....ooooooo....",
 };
 const GridInk pearInk[] = {
-    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_5)}, {'m', pal(C_GLOW)}, {'l', pal(C_CREAM)},
     {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
     {'L', pal(C_LEAF_3)},
 };
@@ -167,8 +167,8 @@ const char* const strawberry[] = {
     ".......oo.......",
 };
 const GridInk strawberryInk[] = {
-    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)},
-    {'w', pal(C_WHITE)}, {'s', pal(C_SUN_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'o', pal(C_WINE)}, {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_RED_0)},
+    {'w', pal(C_CORAL)}, {'s', pal(C_SUN_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
     {'L', pal(C_LEAF_4)},
 };
 
@@ -191,8 +191,8 @@ const char* const lemon[] = {
     "................",
 };
 const GridInk lemonInk[] = {
-    {'o', pal(C_WOOD_0)}, {'d', pal(C_OCHRE)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
-    {'w', pal(C_WHITE)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
+    {'o', pal(C_WOOD_0)}, {'d', pal(C_WOOD_1)}, {'m', pal(C_SUN_1)}, {'l', pal(C_SUN_0)},
+    {'w', pal(C_CREAM)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)}, {'L', pal(C_LEAF_4)},
 };
 
 const char* const plum[] = {
@@ -214,8 +214,8 @@ const char* const plum[] = {
     "......oooo......",
 };
 const GridInk plumInk[] = {
-    {'o', pal(C_PLUM)}, {'d', pal(C_DUSK_0)}, {'m', pal(C_VIOLET_0)}, {'l', pal(C_VIOLET_1)},
-    {'w', pal(C_SILVER)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
+    {'o', pal(C_PLUM)}, {'d', pal(C_NIGHT_1)}, {'m', pal(C_DUSK_0)}, {'l', pal(C_VIOLET_0)},
+    {'w', pal(C_VIOLET_1)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_3)},
     {'L', pal(C_LEAF_4)},
 };
 
@@ -238,22 +238,24 @@ const char* const apple[] = {
     "................",
 };
 const GridInk appleInk[] = {
-    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_4)}, {'m', pal(C_LEAF_5)}, {'l', pal(C_CREAM)},
-    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_0)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_2)},
-    {'L', pal(C_LEAF_3)},
+    {'o', pal(C_LEAF_0)}, {'d', pal(C_LEAF_5)}, {'m', pal(C_GLOW)}, {'l', pal(C_CREAM)},
+    {'w', pal(C_WHITE)}, {'t', pal(C_WOOD_1)}, {'k', pal(C_LEAF_0)}, {'G', pal(C_LEAF_4)},
+    {'L', pal(C_LEAF_5)},
 };
 
+// The seeds lie in two staggered rows across the flesh, unevenly spaced: two seeds side
+// by side over a third in the middle read as a smiling face.
 const char* const melonSlice[] = {
     "................",
     "................",
     ".xxxxxxxxxxxxxx.",
     "xwwllllllllmmmdx",
     "oglllllllllmmdgo",
-    "oglllslllslmmdgo",
+    "oglslllsllsmmdgo",
     "ogrlllllmmmmmrgo",
-    "ogrllsllmmsmmrgo",
+    "ogrllslllmsmmrgo",
     "oggrllmmmmmdrggo",
-    ".ogrlmmsmmmdrgo.",
+    ".ogrlmmmmmmdrgo.",
     ".oggrmmmmddrggo.",
     "..oggrrrrrrggo..",
     "...oGGggggggo...",
@@ -263,7 +265,7 @@ const char* const melonSlice[] = {
 };
 const GridInk melonInk[] = {
     {'o', pal(C_LEAF_0)}, {'g', pal(C_LEAF_2)}, {'G', pal(C_LEAF_3)}, {'r', pal(C_SAND)},
-    {'d', pal(C_RED_1)}, {'m', pal(C_RED_0)}, {'l', pal(C_CORAL)}, {'w', pal(C_PINK_0)},
+    {'d', pal(C_RED_1)}, {'m', pal(C_CORAL)}, {'l', pal(C_PINK_0)}, {'w', pal(C_CREAM)},
     {'s', pal(C_INK)}, {'x', pal(C_WINE)},
 };
 
@@ -287,8 +289,9 @@ const FruitArt fruitSets[2][5] = {
 Canvas grapesSprite()
 {
     Canvas c = gridSprite(CELL, CELL, grapeStem, grapeInk, 1, 1);
-    // Back row to front row: three, three, two, one berries.
-    const Point berries[] = {{2, 3}, {6, 3}, {10, 3}, {0, 6}, {4, 6}, {8, 6},
+    // Back row to front row: two, three, two, one berries; a bunch smaller than the
+    // pear and the pineapple above it, bigger than the banana below.
+    const Point berries[] = {{3, 3}, {7, 3}, {0, 6}, {4, 6}, {8, 6},
                              {3, 8}, {7, 8}, {5, 11}};
     for (size_t i = 0; i < std::size(berries); i++) {
         bool lit = berries[i].x < 7 && berries[i].y < 9;
@@ -310,21 +313,24 @@ Canvas fruitSprite(int set, int kind)
 // A step v -> v - 1 shows, as its 32 ticks run: v stretched up, v squashed, v popping (a
 // smaller v in a ring of juice and glints; the same frame flies away as the fruit piece),
 // v - 1 growing in, v - 1 stretched, then v - 1 at rest. Emptying a 1 pulses it stretched
-// and small. Every rescaled frame is edged anew in the fruit's outline colour, so the
-// 1-pixel line survives the rescaling.
+// and small.
+//
+// Each pose is drawn from the fruit's own grid by taking rows and columns out of it, or
+// doubling them, where the fruit repeats itself: a pair of neighbouring rows (or
+// columns) at a time, chosen where the fruit changes least across them, never its first
+// or last two. So the outline keeps its 1-pixel weight, the crown, stem and foot keep
+// their drawing, and a texture whose pattern repeats every two pixels (the pineapple's
+// diamonds, the strawberry's seeds) keeps its pattern instead of turning to stripes, as
+// nearest-pixel rescaling made it do. A squashed pear stays a pear with a shorter body.
 
-bool onEdge(const Canvas& c, int x, int y)
-{
-    return isInk(c, x, y) && !(isInk(c, x - 1, y) && isInk(c, x + 1, y) && isInk(c, x, y - 1) && isInk(c, x, y + 1));
-}
-
-// The colour most of the fruit's outermost pixels have.
+// The colour most of the fruit's outermost pixels (ink beside a transparent one) have.
 Rgb outlineColour(const Canvas& f)
 {
     std::vector<std::pair<Rgb, int>> seen;
     for (int y = 0; y < f.h; y++)
         for (int x = 0; x < f.w; x++) {
-            if (!onEdge(f, x, y))
+            if (!isInk(f, x, y) ||
+                (isInk(f, x - 1, y) && isInk(f, x + 1, y) && isInk(f, x, y - 1) && isInk(f, x, y + 1)))
                 continue;
             Rgb p = pixelAt(f, x, y);
             auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == p; });
@@ -337,34 +343,126 @@ Rgb outlineColour(const Canvas& f)
     return most == seen.end() ? pal(C_INK) : most->first;
 }
 
-// The sprite rescaled on its foot, or about its ink's centre, its outermost ink redrawn
-// in the outline colour.
-Canvas rescaled(const Canvas& f, int sx16, int sy16, bool centred)
+// The sprite as rows of pixels; across = false works on its columns instead.
+using Lines = std::vector<std::vector<Rgb>>;
+
+Lines linesOf(const Canvas& c, bool across)
 {
-    Canvas c = squashSprite(f, sx16, sy16);
-    if (centred) {
-        Box from = inkBox(f), to = inkBox(c);
-        c = shiftSprite(c, 0, (from.y + from.h / 2) - (to.y + to.h / 2));
-    }
-    const Rgb line = outlineColour(f);
-    Canvas edged = c;
-    for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++)
-            if (onEdge(c, x, y))
-                plot(edged, x, y, line);
-    return edged;
+    Lines lines(size_t(across ? c.h : c.w));
+    for (size_t i = 0; i < lines.size(); i++)
+        for (int k = 0; k < (across ? c.w : c.h); k++)
+            lines[i].push_back(across ? pixelAt(c, k, int(i)) : pixelAt(c, int(i), k));
+    return lines;
 }
 
-Canvas stretched(const Canvas& f) { return rescaled(f, 13, 18, false); }
-Canvas squashed(const Canvas& f) { return rescaled(f, 19, 12, false); }
-Canvas small(const Canvas& f) { return rescaled(f, 11, 11, true); }
+int linesApart(const std::vector<Rgb>& a, const std::vector<Rgb>& b)
+{
+    int n = 0;
+    for (size_t k = 0; k < a.size(); k++)
+        n += !(a[k] == b[k]);
+    return n;
+}
+
+bool blank(const std::vector<Rgb>& line)
+{
+    return std::all_of(line.begin(), line.end(), [](Rgb p) { return p == KEY_MAGENTA; });
+}
+
+// The pair of neighbouring lines i, i + 1 in the fruit's middle whose removal (or
+// doubling) changes the fruit least; ties go to the pair nearest the middle. Either way
+// line i + 2 comes to stand where a line i stands (after i - 1, or after the copy of
+// i + 1), so the pair is quiet where line i + 2 repeats line i.
+size_t quietPair(const Lines& lines, bool doubling, Rgb line)
+{
+    size_t first = 0, last = lines.size() - 1;
+    while (first < last && blank(lines[first]))
+        first++;
+    while (last > first && blank(lines[last]))
+        last--;
+    size_t best = (first + last) / 2, mid2 = first + last;
+    int bestCost = 1 << 30;
+    for (size_t i = first + 2; i + 3 <= last; i++) {
+        int cost = linesApart(lines[i], lines[i + 2]);
+        // Lines that come to stand side by side must not join two outlines into one
+        // two pixels wide (the two cherries, the apple's lobes).
+        const std::vector<Rgb>& a = doubling ? lines[i + 1] : lines[i - 1];
+        const std::vector<Rgb>& b = doubling ? lines[i] : lines[i + 2];
+        for (size_t k = 0; k + 1 < a.size(); k++)
+            if (a[k] == line && b[k] == line && a[k + 1] == line && b[k + 1] == line)
+                cost += 1000;
+        int distance = int(2 * i + 1 > mid2 ? 2 * i + 1 - mid2 : mid2 - 2 * i - 1);
+        cost = cost * 64 + distance;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// pairs > 0 doubles that many pairs of lines, pairs < 0 takes them out; `line` is the
+// outline's colour.
+Lines carve(Lines lines, int pairs, Rgb line)
+{
+    for (int n = 0; n < std::abs(pairs); n++) {
+        size_t i = quietPair(lines, pairs > 0, line);
+        if (pairs > 0)
+            lines.insert(lines.begin() + long(i) + 2, {lines[i], lines[i + 1]});
+        else
+            lines.erase(lines.begin() + long(i), lines.begin() + long(i) + 2);
+    }
+    return lines;
+}
+
+// The fruit with `rows` pairs of rows and `columns` pairs of columns doubled (or taken
+// out, when negative), standing on the foot of its ink (or about its middle, centred),
+// centred across as before.
+Canvas reposed(const Canvas& f, int rows, int columns, bool centred)
+{
+    const Box from = inkBox(f);
+    const Rgb line = outlineColour(f);
+    Lines byRow = carve(linesOf(f, true), rows, line);
+    Canvas tall = makeCanvas(f.w, int(byRow.size()), KEY_MAGENTA);
+    for (size_t y = 0; y < byRow.size(); y++)
+        for (int x = 0; x < f.w; x++)
+            plot(tall, x, int(y), byRow[y][size_t(x)]);
+    Lines byColumn = carve(linesOf(tall, false), columns, line);
+    Canvas posed = makeCanvas(int(byColumn.size()), tall.h, KEY_MAGENTA);
+    for (size_t x = 0; x < byColumn.size(); x++)
+        for (int y = 0; y < tall.h; y++)
+            plot(posed, int(x), y, byColumn[x][size_t(y)]);
+    const Box to = inkBox(posed);
+    const int dx = (2 * from.x + from.w - (2 * to.x + to.w)) / 2;
+    const int dy = centred ? (2 * from.y + from.h - (2 * to.y + to.h)) / 2 : (from.y + from.h) - (to.y + to.h);
+    Canvas out = makeCanvas(f.w, f.h, KEY_MAGENTA);
+    pasteKeyed(out, posed, dx, dy);
+    return out;
+}
+
+// How many pairs a pose may add across or down and stay a pixel inside the cell.
+int roomFor(int extent, int wanted)
+{
+    return std::max(0, std::min(wanted, (CELL - 2 - extent) / 2));
+}
+
+Canvas stretched(const Canvas& f)
+{
+    Box b = inkBox(f);
+    return reposed(f, roomFor(b.h, 1), -1, false);
+}
+Canvas squashed(const Canvas& f)
+{
+    Box b = inkBox(f);
+    return reposed(f, -1, roomFor(b.w, 1), false);
+}
+Canvas small(const Canvas& f) { return reposed(f, -1, -1, true); }
 
 // v bursting: shrunk, with drops of its juice and glints flying out from the corners of
 // where it was.
 Canvas popped(const Canvas& f, Rgb juice)
 {
     Box b = inkBox(f);
-    Canvas c = rescaled(f, 9, 9, true);
+    Canvas c = reposed(f, -2, -2, true);
     const Rgb white = pal(C_WHITE), glint = pal(C_SUN_0);
     const int x0 = b.x, x1 = b.x + b.w - 1, y0 = b.y, y1 = b.y + b.h - 1, cx = b.x + b.w / 2;
     plot(c, x0, y0, white);

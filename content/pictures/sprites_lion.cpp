@@ -252,13 +252,17 @@ void paintZ(Canvas& c, Zee z, int frame)
     if (z == NO_Z)
         return;
     Canvas zc = makeCanvas(CELL, CELL, KEY_MAGENTA);
-    const GridInk ink[] = {{'z', pal(C_WHITE)}};
-    // The small "z" hovers beside the head; the big one has drifted up and right.
-    if (z == Z_SMALL)
-        paintGrid(zc, 23 + frame % 2, 6 - frame % 2, zSmall, ink);
-    else
-        paintGrid(zc, 25, 2, zBig, ink);
-    outlineShape(zc, pal(C_NIGHT_1), false);
+    const GridInk ink[] = {{'z', pal(C_VIOLET_0)}};
+    // A pale thought bubble with a dark "z" in it and a dot trailing back to the head:
+    // a light shape in a dark rim shows on the night's sky as on the morning's leaves.
+    // The small one hovers beside the head; the big one has drifted up and right.
+    const bool big = z == Z_BIG;
+    const int size = big ? 5 : 4, x = big ? 24 : 23 + frame % 2, y = big ? 3 : 7 - frame % 2;
+    paintRoundRect(zc, x - 1, y - 1, size + 2, size + 2, 2, pal(C_CREAM));
+    paintRect(zc, x, y - 1, size, 1, pal(C_WHITE));   // its lit top
+    paintRect(zc, x - 2, y + size + 1, 2, 1, pal(C_CREAM));
+    paintGrid(zc, x, y, big ? std::span<const char* const>(zBig) : std::span<const char* const>(zSmall), ink);
+    outlineShape(zc, pal(C_SHADOW), false);
     pasteKeyed(c, zc, 0, 0);
 }
 

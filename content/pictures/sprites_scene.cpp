@@ -434,23 +434,9 @@ void totemPillar(Canvas& c)
         plot(c, x + 1, band + 2, pal(C_SUN_1));
     }
     paintRect(c, POLE_X0 + 1, band + 4, POLE_X1 - POLE_X0 - 1, 1, pal(C_SHADOW));
-    // The plinth: a wider block of dark stone sunk into the earth, its lit lip on the
-    // ground line, grass growing up in front of its foot.
-    paintRect(c, 0, TOTEM_PLINTH_Y, TOTEM_W, TOTEM_H - TOTEM_PLINTH_Y, pal(C_SHADOW));
-    paintRect(c, 0, TOTEM_PLINTH_Y, TOTEM_W, 1, pal(C_INK));
-    paintRect(c, 1, TOTEM_PLINTH_Y + 1, TOTEM_W - 2, 1, pal(C_SILVER));
-    paintRect(c, 1, TOTEM_PLINTH_Y + 2, TOTEM_W - 2, 2, pal(C_GREY));
-    paintRect(c, 0, TOTEM_PLINTH_Y + 1, 1, TOTEM_H - TOTEM_PLINTH_Y - 1, pal(C_INK));
-    paintRect(c, TOTEM_W - 1, TOTEM_PLINTH_Y + 1, 1, TOTEM_H - TOTEM_PLINTH_Y - 1, pal(C_INK));
-    for (int x = 3; x < TOTEM_W - 3; x += 7)
-        paintRect(c, x, TOTEM_PLINTH_Y + 5, 1, 4, pal(C_INK));   // joints between the blocks
-    paintRect(c, 0, TOTEM_H - 5, TOTEM_W, 5, pal(C_WOOD_0));
-    paintRect(c, 0, TOTEM_H - 5, TOTEM_W, 1, pal(C_WOOD_1));
-    for (int x = 0; x < TOTEM_W; x++) {
-        int blade = int(hashNoise(92, uint32_t(x)) % 6);
-        for (int k = 0; k < blade; k++)
-            plot(c, x, TOTEM_H - 3 - k, pal(k == blade - 1 ? C_LEAF_4 : C_LEAF_3));
-    }
+    // Below the pole, the stone footing every background has there, so the base meets
+    // each mood's ground.
+    paintTotemFooting(c, -TOTEM_SCREEN_X, -TOTEM_SCREEN_Y);
 }
 
 void totemFace(Canvas& c, TotemPart part, int frame)

@@ -136,18 +136,29 @@ Canvas titleSky()
     Canvas c = makeCanvas(TITLE_LAYER_W, TITLE_LAYER_H, pal(C_SKY_0));
     c.wrapX = true;
     const Rgb sky[] = {pal(C_SKY_0), pal(C_SKY_1), pal(C_SKY_2), pal(C_SKY_3), pal(C_CREAM)};
-    paintGradientV(c, 0, 0, c.w, 170, sky);
+    // Flat bands of sky with short dithered seams between them: an ordered-dither ramp
+    // over the whole sky reads as a screen door.
+    paintBandsV(c, 0, 0, c.w, 170, sky, 4);
     paintRect(c, 0, 170, c.w, c.h - 170, pal(C_CREAM));
     Rng rng = makeRng(101);
     paintClouds(c, rng, 5);
-    // Two misty ranges of far hills; the noise repeats with the layer's width.
+    // Two misty ranges of far hills, each a lit crest, a band of its light tone and then
+    // its own tone below a short dithered seam; the noise repeats with the layer's width.
+    auto hillTone = [](Rgb lit, Rgb body, int depth, int x, int y) {
+        constexpr int LIT_ROWS = 7;
+        if (depth < LIT_ROWS)
+            return lit;
+        if (depth < LIT_ROWS + 2)
+            return ditherMix(lit, body, depth == LIT_ROWS ? 5 : 11, x, y);
+        return body;
+    };
     for (int x = 0; x < c.w; x++) {
         int far = 118 + (periodicNoise(7, x, c.w, 80) * 30 + periodicNoise(8, x, c.w, 20) * 8) / 256;
         int near = 150 + (periodicNoise(9, x, c.w, 64) * 28 + periodicNoise(10, x, c.w, 16) * 6) / 256;
         for (int y = far; y < c.h; y++)
-            plot(c, x, y, y == far ? pal(C_SKY_3) : ditherMix(pal(C_MINT), pal(C_MOSS_2), (y - far) / 3, x, y));
+            plot(c, x, y, y == far ? pal(C_SKY_3) : hillTone(pal(C_MINT), pal(C_MOSS_2), y - far, x, y));
         for (int y = near; y < c.h; y++)
-            plot(c, x, y, y == near ? pal(C_MINT) : ditherMix(pal(C_MOSS_2), pal(C_MOSS_1), (y - near) / 3, x, y));
+            plot(c, x, y, y == near ? pal(C_MINT) : hillTone(pal(C_MOSS_2), pal(C_MOSS_1), y - near, x, y));
     }
     return c;
 }
@@ -328,12 +339,15 @@ Canvas logoPicture()
                         pal(C_WOOD_0), pal(C_LEAF_0)};
     Canvas word = paintTitleWord("ZESTREL", style);
     // The name on the left and Tambik on the right, sitting against its last letter and
-    // waving: the mascot belongs to the name. He is drawn at twice the sprite's size
-    // (its diagonals smoothed, as the letters' are), in a dark edge like theirs.
-    const int wordX = 2, wordY = 28, mid = wordX + word.w / 2;
-    // Leaves behind the name, as if it hung in the canopy.
+    // waving: the mascot belongs to the name. He is the game's own sprite at its own
+    // pixel size, in a dark edge like the letters', never enlarged: a doubled sprite
+    // beside 1-pixel outlines reads as a patch of a coarser picture.
+    const Canvas lion = lionPosePicture(6, 0);
+    const int wordX = std::max(2, (c.w - (word.w - 6 + lion.w)) / 2), wordY = 28, mid = wordX + word.w / 2;
+    const int lionX = std::min(c.w - lion.w - 2, wordX + word.w - 6), lionY = wordY + word.h - lion.h - 3;
+    // Leaves behind the name, as if it hung in the canopy, and a frond behind Tambik.
     paintSpray(c, 20, 46, 185, 30, 4, 30, 12, pal(C_LEAF_3), pal(C_LEAF_2));
-    paintSpray(c, 222, 30, 300, 26, 4, 26, 10, pal(C_LEAF_3), pal(C_LEAF_2));
+    paintSpray(c, lionX + 18, lionY + 8, 300, 22, 4, 22, 9, pal(C_LEAF_3), pal(C_LEAF_2));
     // A ripe orange over the middle of the name: the zest in it.
     paintSpray(c, mid, 11, 205, 40, 4, 14, 8, pal(C_LEAF_4), pal(C_LEAF_3));
     paintDisc(c, mid, 19, 9, pal(C_ORANGE_1));
@@ -345,11 +359,10 @@ Canvas logoPicture()
         plot(c, mid + d.x, d.y, pal(C_ORANGE_1));
     outlineDarker(c);
     pasteKeyed(c, word, wordX, wordY);
-    Canvas lion = scaleSmooth(lionPosePicture(6, 0), 2, 1);
-    Canvas edged = makeCanvas(lion.w, lion.h, KEY_MAGENTA);
-    pasteKeyed(edged, lion, 0, 0);
+    Canvas edged = makeCanvas(lion.w + 2, lion.h + 2, KEY_MAGENTA);
+    pasteKeyed(edged, lion, 1, 1);
     outlineShape(edged, style.outline, false);
-    pasteKeyed(c, edged, c.w - lion.w + 2, c.h - lion.h + 1);
+    pasteKeyed(c, edged, lionX - 1, lionY - 1);
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "gfx/veil.h"
 
+#include "gfx/gfx_sdl.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -178,4 +180,79 @@ void drawVeil(SDL_Surface* dst, int x, int y, int w, int h)
     }
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
+}
+
+namespace {
+
+// The wood of the HUD's panels: the rim, the rail, its lit side.
+struct Wood {
+    Uint8 r, g, b;
+};
+constexpr Wood WOOD_DARK = {50, 28, 22}, WOOD_MID = {92, 54, 34}, WOOD_LIT = {140, 90, 50};
+
+Uint32 woodColour(const SDL_Surface* dst, Wood w)
+{
+    return SDL_MapRGB(dst->format, w.r, w.g, w.b);
+}
+
+// The shadow the top and left rails cast into the panel: what the veil shows there,
+// darkened again to `keep` of 256 (clipped to dst).
+void shadeStrip(SDL_Surface* dst, int x, int y, int w, int h, int keep)
+{
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, dst->w), y1 = std::min(y + h, dst->h);
+    SDL_PixelFormat* f = dst->format;
+    if (SDL_MUSTLOCK(dst))
+        SDL_LockSurface(dst);
+    for (int py = y0; py < y1; py++)
+        for (int px = x0; px < x1; px++) {
+            Uint8* p = static_cast<Uint8*>(dst->pixels) + py * dst->pitch + px * f->BytesPerPixel;
+            Uint32 v = 0;
+            memcpy(&v, p, f->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(v, f, &r, &g, &b);
+            v = SDL_MapRGB(f, Uint8(r * keep >> 8), Uint8(g * keep >> 8), Uint8(b * keep >> 8));
+            memcpy(p, &v, f->BytesPerPixel);
+        }
+    if (SDL_MUSTLOCK(dst))
+        SDL_UnlockSurface(dst);
+}
+
+}  // namespace
+
+void drawFramedVeil(SDL_Surface* dst, int x, int y, int w, int h)
+{
+    if (!dst || w <= 0 || h <= 0)
+        return;
+    drawVeil(dst, x, y, w, h);
+    const int out = VEIL_MARGIN + PANEL_FRAME;
+    const int fx = x - out, fy = y - out, fw = w + 2 * out, fh = h + 2 * out;
+    const Uint32 dark = woodColour(dst, WOOD_DARK), mid = woodColour(dst, WOOD_MID), lit = woodColour(dst, WOOD_LIT);
+    // The rail, then its lit top and left, then the dark rim outside (corners cut off,
+    // so the frame is rounded) and inside.
+    fillRect(dst, fx + 1, fy + 1, fw - 2, PANEL_FRAME - 1, mid);
+    fillRect(dst, fx + 1, fy + fh - PANEL_FRAME, fw - 2, PANEL_FRAME - 1, mid);
+    fillRect(dst, fx + 1, fy + 1, PANEL_FRAME - 1, fh - 2, mid);
+    fillRect(dst, fx + fw - PANEL_FRAME, fy + 1, PANEL_FRAME - 1, fh - 2, mid);
+    fillRect(dst, fx + 1, fy + 1, fw - 2, 1, lit);
+    fillRect(dst, fx + 1, fy + 1, 1, fh - 2, lit);
+    fillRect(dst, fx + 1, fy, fw - 2, 1, dark);
+    fillRect(dst, fx + 1, fy + fh - 1, fw - 2, 1, dark);
+    fillRect(dst, fx, fy + 1, 1, fh - 2, dark);
+    fillRect(dst, fx + fw - 1, fy + 1, 1, fh - 2, dark);
+    fillRect(dst, fx + PANEL_FRAME - 1, fy + PANEL_FRAME - 1, fw - 2 * PANEL_FRAME + 2, 1, dark);
+    fillRect(dst, fx + PANEL_FRAME - 1, fy + fh - PANEL_FRAME, fw - 2 * PANEL_FRAME + 2, 1, dark);
+    fillRect(dst, fx + PANEL_FRAME - 1, fy + PANEL_FRAME - 1, 1, fh - 2 * PANEL_FRAME + 2, dark);
+    fillRect(dst, fx + fw - PANEL_FRAME, fy + PANEL_FRAME - 1, 1, fh - 2 * PANEL_FRAME + 2, dark);
+    // A soft shadow under the top and left rails, as the light comes from the top left.
+    const int ix = fx + PANEL_FRAME, iy = fy + PANEL_FRAME, iw = fw - 2 * PANEL_FRAME, ih = fh - 2 * PANEL_FRAME;
+    shadeStrip(dst, ix, iy, iw, 1, 150);
+    shadeStrip(dst, ix, iy + 1, iw, 1, 200);
+    shadeStrip(dst, ix, iy + 2, 1, ih - 2, 150);
+    shadeStrip(dst, ix + 1, iy + 2, 1, ih - 2, 200);
+    // Grain along the long rails: short dark strokes at fixed places.
+    for (int gx = fx + 9; gx + 6 < fx + fw - PANEL_FRAME; gx += 23) {
+        fillRect(dst, gx, fy + 1, 5, 1, mid);
+        fillRect(dst, gx + 11, fy + fh - 2, 4, 1, dark);
+    }
 }

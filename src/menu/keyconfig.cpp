@@ -59,7 +59,7 @@ void veilPrompt(const char* prompt)
     }
     // Where drawTextCenterAt puts the widest line.
     const int left = SCREEN_W / 2 - chars * (advance / 2);
-    drawVeil(screen, left, PROMPT_Y, chars * advance, bottom - PROMPT_Y);
+    drawFramedVeil(screen, left, PROMPT_Y, chars * advance, bottom - PROMPT_Y);
 }
 
 }  // namespace

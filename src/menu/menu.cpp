@@ -10,6 +10,7 @@
 #include "game/savegame.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/veil.h"
 #include "input/keyhelper.h"
 #include "menu/keyconfig.h"
 #include "menu/options.h"
@@ -222,8 +223,13 @@ void drawTitle()
     }
 }
 
+// The list stands on a framed panel over the title's layers, as the options page does;
+// the panel keeps its size whoever is on the list.
 void drawHiscores()
 {
+    const int glyph = fontbig && fontbig[0] ? fontbig[0]->w : 16;
+    drawFramedVeil(screen, HISCORE_NAME_X, HISCORE_Y, HISCORE_SCORE_X + 5 * glyph - HISCORE_NAME_X,
+                   LIST_STEP * (HISCORE_COUNT - 1) + glyph);
     drawTextCenterAt(screen, getText(TEXT_HISCORES), HISCORE_TITLE_Y, fontbig);
     char number[16];
     for (int i = 0; i < HISCORE_COUNT; i++) {

@@ -197,7 +197,7 @@ void veilRows()
     for (int id = 0; id < SOUNDCHECK_TRACKS; id++)
         right = std::max(right, VALUE_X + textWidth(getMusicTitle(id)));
     const int glyphH = font && font[0] ? font[0]->h : 0;
-    drawVeil(screen, MARK_X, ROW_Y, right - MARK_X, BACK_Y + glyphH - ROW_Y);
+    drawFramedVeil(screen, MARK_X, ROW_Y, right - MARK_X, BACK_Y + glyphH - ROW_Y);
 }
 
 }  // namespace

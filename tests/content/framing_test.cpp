@@ -51,3 +51,34 @@ TEST(EndingPicture, EveryTextLineStandsOnOpenSky)
         EXPECT_EQ(foreign, 0) << "leaves or wood around \"" << getText(l.text) << "\"";
     }
 }
+
+// The tutorial's hippo is shaded like everything else, light from the top left: in each
+// of her frames the violet of her body and head has its shade, its middle and a lit
+// crescent of a fair share, and the pink of her snout and belly its shade and its light.
+TEST(HippoPicture, BodyAndBellyInThreeTonesEach)
+{
+    constexpr double LEAST_LIT = 0.06, LEAST_BELLY_LIGHT = 0.10;
+    Canvas c = hippoPicture();
+    ASSERT_EQ(c.w, HIPPO_W);
+    for (int half = 0; half < 2; half++) {
+        SCOPED_TRACE(half ? "listening" : "nodding");
+        int shade = 0, body = 0, lit = 0, pinkShade = 0, pink = 0, pinkLight = 0;
+        for (int y = 0; y < c.h; y++)
+            for (int x = half * HIPPO_W / 2; x < (half + 1) * HIPPO_W / 2; x++) {
+                Rgb p = pixelAt(c, x, y);
+                shade += p == pal(C_NIGHT_2);
+                body += p == pal(C_VIOLET_0);
+                lit += p == pal(C_VIOLET_1);
+                pinkShade += p == pal(C_PINK_1);
+                pink += p == pal(C_PINK_0);
+                pinkLight += p == pal(C_CREAM);
+            }
+        const int violet = shade + body + lit, pinks = pinkShade + pink + pinkLight;
+        ASSERT_GT(violet, 0);
+        ASSERT_GT(pinks, 0);
+        EXPECT_GE(double(lit) / violet, LEAST_LIT) << "no lit side on her body";
+        EXPECT_GE(double(shade) / violet, LEAST_LIT) << "no shaded side on her body";
+        EXPECT_GE(double(pinkLight) / pinks, LEAST_BELLY_LIGHT) << "her belly is flat pink";
+        EXPECT_GE(double(pinkShade) / pinks, LEAST_BELLY_LIGHT) << "her belly has no shade";
+    }
+}

@@ -320,6 +320,100 @@ TEST(PictureSet, BoardCellsAlternateInTone)
     }
 }
 
+// A board of two flat tones is the loudest "generated" tell on the game screen: every
+// cell of every clearing is shaded (its rim, its middle, its lit edge or the grain of
+// the mood's ground) in more than two tones. (That each fruit's outline still stands
+// off every pixel of every cell is SpriteStrips.FruitOutlinesStandOffEveryWell.)
+TEST(PictureSet, BoardCellsAreShadedInMoreThanTwoTones)
+{
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
+        const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
+        ASSERT_EQ(bg.w, 320);
+        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X})
+            for (int row = 0; row < 10; row++)
+                for (int col = 0; col < 8; col++) {
+                    std::map<uint16_t, int> tones;
+                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                        for (int x = left + 16 * col; x < left + 16 * col + 16; x++)
+                            tones[to565(pixelAt(bg, x, y))]++;
+                    EXPECT_GT(tones.size(), 2u) << "mood " << mood << " board at x " << left << ", cell " << col
+                                                << "," << row << ": flat";
+                }
+    }
+}
+
+// One pixel scale per picture: a sprite enlarged 2x and pasted beside 1-pixel outlines
+// reads as a patch of another, coarser picture. Drawn at the picture's own scale, every
+// detailed patch of it (many colours, no transparent pixel) has a run of one pixel
+// somewhere, across or down: a glint, an eye, a dither seam, an edge; an enlarged sprite
+// has none inside it, its every run being two pixels or more.
+TEST(PictureSet, EveryPictureIsDrawnAtOnePixelScale)
+{
+    constexpr int PATCH = 12, STEP = 4, DETAILED = 6;   // colours in a detailed patch
+    for (const char* name : {"logo", "gameover", "pause", "hippo", "creditsend", "qm-vaxo", "qm-logo", "titbkgl0",
+                             "titbkgl1", "titbkgl2", "ingamebkg1", "ingamebkg2", "ingamebkg3", "ingamebkg4",
+                             "lionanim", "fruitanim", "fruitanim2", "totem", "sunanim", "options_vert"}) {
+        const Canvas& c = picture(name);
+        ASSERT_GT(c.w, 0) << name;
+        auto oneWide = [&](int x, int y) {
+            Rgb p = pixelAt(c, x, y);
+            return (!(pixelAt(c, x - 1, y) == p) && !(pixelAt(c, x + 1, y) == p)) ||
+                   (!(pixelAt(c, x, y - 1) == p) && !(pixelAt(c, x, y + 1) == p));
+        };
+        int coarse = 0;
+        for (int y0 = 0; y0 + PATCH <= c.h; y0 += STEP)
+            for (int x0 = 0; x0 + PATCH <= c.w; x0 += STEP) {
+                std::map<uint32_t, int> colours;
+                bool keyed = false, fine = false;
+                for (int y = y0; y < y0 + PATCH; y++)
+                    for (int x = x0; x < x0 + PATCH; x++) {
+                        Rgb p = pixelAt(c, x, y);
+                        keyed = keyed || p == KEY_MAGENTA;
+                        colours[uint32_t(p.r) << 16 | p.g << 8 | p.b]++;
+                        // Runs are judged inside the patch, so its edge pixels only count
+                        // as neighbours.
+                        if (x > x0 && y > y0 && x < x0 + PATCH - 1 && y < y0 + PATCH - 1)
+                            fine = fine || oneWide(x, y);
+                    }
+                if (keyed || int(colours.size()) < DETAILED || fine)
+                    continue;
+                if (coarse++ < 3)
+                    ADD_FAILURE() << name << ": the patch at " << x0 << ", " << y0
+                                  << " has no run of one pixel: an enlarged sprite?";
+            }
+        EXPECT_EQ(coarse, 0) << name << ": patches drawn at twice the pixel size";
+    }
+}
+
+// Ordered dither over a whole picture reads as a screen door: skies, hills, ground
+// strips and grass are flat bands that dither only along the short seams where they
+// meet. Measured as the share of pixels that alternate with both neighbours across (the
+// mark of a dither), in the wide strips each opaque picture spreads its ramps over.
+TEST(PictureSet, RampsAreBandsWithShortDitheredSeams)
+{
+    constexpr double MOST_DITHERED = 0.10;
+    struct Strip {
+        const char* name;
+        int y0, y1;
+    };
+    const Strip strips[] = {{"titbkgl0", 0, 240},   {"creditsend", 0, 240}, {"ingamebkg1", GROUND_Y, 240},
+                            {"ingamebkg2", GROUND_Y, 240}, {"ingamebkg3", GROUND_Y, 240}, {"ingamebkg4", GROUND_Y, 240}};
+    for (const Strip& st : strips) {
+        const Canvas& c = picture(st.name);
+        ASSERT_GT(c.w, 0) << st.name;
+        long dithered = 0, all = 0;
+        for (int y = st.y0; y < st.y1; y++)
+            for (int x = 1; x + 1 < c.w; x++, all++) {
+                Rgb p = pixelAt(c, x, y), l = pixelAt(c, x - 1, y), r = pixelAt(c, x + 1, y);
+                dithered += l == r && !(l == p);
+            }
+        const double share = double(dithered) / double(all);
+        printf("%-10s rows %3d..%3d: %.1f%% dithered\n", st.name, st.y0, st.y1 - 1, 100 * share);
+        EXPECT_LE(share, MOST_DITHERED) << st.name << ": a screen door of dither";
+    }
+}
+
 // Tiled side by side, a title layer must join without a seam: the step from its last
 // column to its first is no bigger than the steps between its own columns. Steps are
 // measured between 4-pixel blocks (the dither period): rows whose coverage by ink

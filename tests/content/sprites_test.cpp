@@ -2,6 +2,7 @@
 // the game expects, with ink in every frame the game draws, fruits that stay apart
 // without colour, and a sun whose cells blend into the first background.
 #include "content/pictures/art.h"
+#include "content/pictures/sprite_kit.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 #include "support/textcontrast.h"
@@ -199,9 +200,11 @@ TEST(SpriteStrips, FruitsStayApartInGreyAndGrowWithTheirValue)
                                                  << " share their silhouette";
                 EXPECT_GE(maskDiff + greyDiff, 48) << "values " << a + 1 << " and " << b + 1;
             }
+            // A morph step lowers the value, so a larger value reads as a bigger fruit:
+            // a step of size a player sees, not a few pixels.
             if (a > 0) {
-                EXPECT_GT(inkCount(fruits[a]), inkCount(fruits[a - 1]))
-                    << "value " << a + 1 << " is not bigger than value " << a;
+                EXPECT_GE(inkCount(fruits[a]) * 100, inkCount(fruits[a - 1]) * 107)
+                    << "value " << a + 1 << " is not clearly bigger than value " << a;
             }
         }
     }
@@ -257,6 +260,36 @@ TEST(SpriteStrips, FruitKindsStayApartForColourBlindPlayers)
                         << " differ by only " << gap << " in L* and share " << overlap * 100
                         << "% of their silhouettes";
                 }
+        }
+    }
+}
+
+// Each kind has a lightness of its own: sorted by mean L* of their ink, neighbouring
+// kinds of a set lie 8 L* or more apart, for every player, with each kind of colour
+// blindness as without (so banana, pear and pineapple are not one yellow under
+// protanopia, nor strawberry and melon one red).
+TEST(SpriteStrips, EachFruitKindHasALightnessStepOfItsOwn)
+{
+    constexpr double MIN_STEP = 8;   // L* units
+    for (const char* name : {"fruitanim", "fruitanim2"}) {
+        const Canvas& strip = picture(name);
+        ASSERT_GT(strip.w, 0);
+        for (int v = VISION_NORMAL; v < VISION_COUNT; v++) {
+            std::vector<std::pair<double, int>> byLightness;
+            for (int k = 0; k < FRUIT_KINDS; k++) {
+                Canvas fruit = cell(strip, 16, 16, k);
+                double sum = 0;
+                for (const Rgb& p : fruit.px)
+                    if (!(p == KEY_MAGENTA))
+                        sum += lightnessOf(v == VISION_NORMAL ? p : simulateVision(p, v));
+                byLightness.push_back({sum / inkCount(fruit), k + 1});
+            }
+            std::sort(byLightness.begin(), byLightness.end());
+            for (size_t i = 1; i < byLightness.size(); i++)
+                EXPECT_GE(byLightness[i].first - byLightness[i - 1].first, MIN_STEP)
+                    << name << (v == VISION_NORMAL ? " seen plainly" : std::string(" under ") + visionName(v))
+                    << ": values " << byLightness[i - 1].second << " and " << byLightness[i].second << " at L* "
+                    << byLightness[i - 1].first << " and " << byLightness[i].first;
         }
     }
 }
@@ -569,6 +602,90 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
                     mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
                 }
             EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
+            // Under the ground line, below the stump's roots that the totem hides, the
+            // cell's base is the very footing and ground the background has there, so
+            // it meets every mood's ground without a patch.
+            constexpr int ROOTS = 7;
+            int patched = 0;
+            for (int y = TOTEM_PLINTH_Y + ROOTS; y < TOTEM_H; y++)
+                for (int x = 0; x < TOTEM_W; x++)
+                    patched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+            EXPECT_EQ(patched, 0) << "the base differs from the ground the background has under it";
         }
     }
+}
+
+namespace {
+
+// How often a body pixel of a sprite (ink with ink on all four sides) repeats its
+// neighbour to the right, and the one below: a texture rescaled to nearest pixels
+// repeats more one way than it was drawn (stripes), a lump more both ways.
+struct Repeats {
+    double across, down;
+};
+Repeats repeatsOf(const Canvas& c)
+{
+    int body = 0, across = 0, down = 0;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (!(isInk(c, x, y) && isInk(c, x - 1, y) && isInk(c, x + 1, y) && isInk(c, x, y - 1) &&
+                  isInk(c, x, y + 1)))
+                continue;
+            body++;
+            across += pixelAt(c, x + 1, y) == pixelAt(c, x, y);
+            down += pixelAt(c, x, y + 1) == pixelAt(c, x, y);
+        }
+    return body ? Repeats{double(across) / body, double(down) / body} : Repeats{0, 0};
+}
+
+}  // namespace
+
+// The morph in-betweens (stretched, squashed and small, columns 5 and 6) are drawn for
+// their pose, not rescaled: a texture rescaled to nearest pixels doubles some columns
+// and drops some rows, so its body repeats its neighbours much more one way than the
+// other (the squashed pineapple's diamonds turned to stripes). Each pose keeps its
+// fruit's balance of repeats across and down, and its outline one pixel wide (no more
+// 2x2 blocks of the outline's colour than the fruit at rest has).
+TEST(SpriteStrips, MorphInBetweensKeepTheirFruitsTextureAndLine)
+{
+    constexpr double MOST_CHANGE = 0.2;
+    // Which fruit (value - 1) each row of columns 5 and 6 shows; the pops (rows 2 and 6)
+    // burst in juice and are left out.
+    const int kinds[2][9] = {{0, 0, -1, 1, 1, 1, -1, 2, 2}, {2, 2, -1, 3, 3, 3, -1, 4, 4}};
+    auto thickLine = [](const Canvas& c, Rgb line) {
+        int n = 0;
+        for (int y = 0; y + 1 < c.h; y++)
+            for (int x = 0; x + 1 < c.w; x++)
+                n += pixelAt(c, x, y) == line && pixelAt(c, x + 1, y) == line && pixelAt(c, x, y + 1) == line &&
+                     pixelAt(c, x + 1, y + 1) == line;
+        return n;
+    };
+    for (const char* name : {"fruitanim", "fruitanim2"})
+        for (int col = 0; col < 2; col++)
+            for (int row = 0; row < 9; row++) {
+                const int kind = kinds[col][row], frame = 5 + col + 8 * row;
+                if (kind < 0)
+                    continue;
+                SCOPED_TRACE(std::string(name) + " frame " + std::to_string(frame));
+                Canvas rest = cell(picture(name), 16, 16, kind), pose = cell(picture(name), 16, 16, frame);
+                Repeats r = repeatsOf(rest), p = repeatsOf(pose);
+                printf("%-10s frame %2d: repeats across %.2f (at rest %.2f), down %.2f (%.2f)\n", name, frame,
+                       p.across, r.across, p.down, r.down);
+                EXPECT_LE(std::abs((p.across - p.down) - (r.across - r.down)), MOST_CHANGE)
+                    << "the texture runs one way: stripes";
+                // The outline's colour: the commonest of the ink beside transparent pixels.
+                std::map<uint32_t, int> edge;
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++)
+                        if (isInk(rest, x, y) && !(isInk(rest, x - 1, y) && isInk(rest, x + 1, y) &&
+                                                   isInk(rest, x, y - 1) && isInk(rest, x, y + 1))) {
+                            Rgb q = pixelAt(rest, x, y);
+                            edge[uint32_t(q.r) << 16 | q.g << 8 | q.b]++;
+                        }
+                auto commonest = std::max_element(edge.begin(), edge.end(),
+                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+                const Rgb line = {uint8_t(commonest->first >> 16), uint8_t(commonest->first >> 8),
+                                  uint8_t(commonest->first)};
+                EXPECT_LE(thickLine(pose, line), thickLine(rest, line)) << "the outline is drawn two pixels wide";
+            }
 }

@@ -246,3 +246,39 @@ TEST(Veil, EveryKeyDialogLineStandsOutOnEveryFrame)
     prompt.report(1, "the prompt");
     refusal.report(2, "the prompt and the refusal");
 }
+
+// The options page, the key dialog and the hiscore list stand on a framed panel like
+// the HUD's: round the veil's core a dark rim runs unbroken on all four sides, the rail
+// is lit along its top and left and not along its bottom and right, and the panel's
+// inside is darkest under the top and left rails, in their shadow.
+TEST(Veil, FramedPanelIsLitFromTheTopLeft)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 160, 120, 32, 0xff0000, 0xff00, 0xff, 0);
+    ASSERT_TRUE(s);
+    const Uint32 sky = SDL_MapRGB(s->format, 214, 238, 252);
+    SDL_FillRect(s, nullptr, sky);
+    const int x = 40, y = 30, w = 80, h = 60;
+    drawFramedVeil(s, x, y, w, h);
+    const int out = VEIL_MARGIN + PANEL_FRAME, fx = x - out, fy = y - out, fw = w + 2 * out, fh = h + 2 * out;
+    auto grey = [&](int px, int py) {
+        Uint8 r, g, b;
+        SDL_GetRGB(surfacePixel(s, px, py), s->format, &r, &g, &b);
+        return r + g + b;
+    };
+    const int rim = grey(fx, fy + fh / 2);
+    EXPECT_LT(rim, 3 * 80) << "the rim is dark wood";
+    for (int i = 1; i < fw - 1; i++) {
+        EXPECT_EQ(grey(fx + i, fy), rim) << "top rim at " << i;
+        EXPECT_EQ(grey(fx + i, fy + fh - 1), rim) << "bottom rim at " << i;
+    }
+    for (int j = 1; j < fh - 1; j++) {
+        EXPECT_EQ(grey(fx, fy + j), rim) << "left rim at " << j;
+        EXPECT_EQ(grey(fx + fw - 1, fy + j), rim) << "right rim at " << j;
+    }
+    EXPECT_GT(grey(fx + fw / 2 + 3, fy + 1), grey(fx + fw / 2 + 3, fy + fh - 2)) << "top rail lit, bottom shaded";
+    EXPECT_GT(grey(fx + 1, fy + fh / 2), grey(fx + fw - 2, fy + fh / 2)) << "left rail lit, right shaded";
+    const int inTop = grey(x + w / 2, fy + PANEL_FRAME), inMiddle = grey(x + w / 2, y + h / 2);
+    EXPECT_LT(inTop, inMiddle) << "no shadow under the top rail";
+    EXPECT_EQ(surfacePixel(s, fx - 3, fy - 3), sky) << "the panel reaches past its frame";
+    SDL_FreeSurface(s);
+}
