@@ -35,8 +35,8 @@ set_target_properties(web_modplug PROPERTIES CXX_STANDARD 14)   # it still decla
 # The game: every module but the desktop's platform file and the scalers, which use GCC
 # vector extensions; the page scales the 320x240 canvas itself.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/platform_native.cpp
-  ${CMAKE_SOURCE_DIR}/src/gfx/Scaling.cpp)
+file(GLOB SCALER_SOURCES ${CMAKE_SOURCE_DIR}/src/gfx/Scaling.cpp ${CMAKE_SOURCE_DIR}/src/gfx/scaler*.cpp)
+list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/platform_native.cpp ${SCALER_SOURCES})
 add_executable(zestrel ${CORE_SOURCES})   # Scaling_stub.cpp stands in for the scalers
 target_include_directories(zestrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(zestrel PRIVATE MODPLUG_STATIC)
