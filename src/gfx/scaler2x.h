@@ -16,7 +16,7 @@ constexpr int doubledIndex(int q, int b)
 }
 
 template <int Q>
-constexpr u8x16 DOUBLED = makeVector<u8x16>([](int b) { return doubledIndex(Q, b); });
+constexpr Shuffle<u8x16> DOUBLED = makeShuffle<u8x16>([](int b) { return doubledIndex(Q, b); });
 
 // Output rows of 16-bit pixels from the lane-wise interleaved halves lo and hi. The cache
 // lines `ahead` bytes on are fetched first: the same place in the next pair of output rows,
@@ -43,7 +43,7 @@ SCALER_INLINE void storeRow24(uint8_t* d, const V& lo, const V& hi)
     constexpr int VB = sizeof(V);
     using B = u8v<VB>;
     if constexpr (VB == 32) {
-        B l = __builtin_shuffle(B(lo), PACK24<VB>), h = __builtin_shuffle(B(hi), PACK24<VB>);
+        B l = shuffle<PACK24<VB>>(B(lo)), h = shuffle<PACK24<VB>>(B(hi));
         store(d, lane<0>(l));
         store(d + 12, lane<0>(h));
         store(d + 24, lane<1>(l));
@@ -58,12 +58,12 @@ SCALER_INLINE void storeRow24(uint8_t* d, const V& lo, const V& hi)
 SCALER_INLINE void doubleBlock24(const uint8_t* s, u8x16 out[6])
 {
     u8x16 s0 = load<u8x16>(s), s1 = load<u8x16>(s + 16), s2 = load<u8x16>(s + 32);
-    out[0] = __builtin_shuffle(s0, s1, DOUBLED<0>);
-    out[1] = __builtin_shuffle(s0, s1, DOUBLED<1>);
-    out[2] = __builtin_shuffle(s0, s1, DOUBLED<2>);
-    out[3] = __builtin_shuffle(s1, s2, DOUBLED<3>);
-    out[4] = __builtin_shuffle(s1, s2, DOUBLED<4>);
-    out[5] = __builtin_shuffle(s1, s2, DOUBLED<5>);
+    out[0] = shuffle<DOUBLED<0>>(s0, s1);
+    out[1] = shuffle<DOUBLED<1>>(s0, s1);
+    out[2] = shuffle<DOUBLED<2>>(s0, s1);
+    out[3] = shuffle<DOUBLED<3>>(s1, s2);
+    out[4] = shuffle<DOUBLED<4>>(s1, s2);
+    out[5] = shuffle<DOUBLED<5>>(s1, s2);
 }
 
 // Scan lines dim the top bit of each byte two places down, as at 16 bits.
@@ -92,8 +92,8 @@ SCALER_INLINE void doubleRow24(const uint8_t* s, uint8_t* d, uint8_t* dark)
         for (int x = 0; x < W; x += 4) {
             P p = P(x < W - 4 ? unpack24<false, false>(load<u8x16>(s + 3 * x))
                               : unpack24<false, true>(load<u8x16>(s + 3 * x - 4)));
-            u8x16 lo = pack24Words(u8x16(__builtin_shuffle(p, DOUBLE_LOW32<16>)));
-            u8x16 hi = pack24Words(u8x16(__builtin_shuffle(p, DOUBLE_HIGH32<16>)));
+            u8x16 lo = pack24Words(u8x16(shuffle<DOUBLE_LOW32<16>>(p)));
+            u8x16 hi = pack24Words(u8x16(shuffle<DOUBLE_HIGH32<16>>(p)));
             // Left to right, each store covering the filler of the one before.
             store(d + 6 * x, lo);
             if constexpr (DARK)
@@ -147,7 +147,7 @@ SCALER_INLINE void zoom2Frame16(const Surfaces& s)
     for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
         for (int x = 0; x < W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
-            V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>), hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
+            V lo = shuffle<DOUBLE_LOW16<VB>>(p), hi = shuffle<DOUBLE_HIGH16<VB>>(p);
             storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
             storeRow16(dst + s.dp + 4 * x, 2 * s.dp, lo, hi);
         }
@@ -177,8 +177,8 @@ SCALER_INLINE void scanlineFrame16(const Surfaces& s)
     for (int y = 0; y < H; y++, src += s.sp, dst += 2 * s.dp) {
         for (int x = 0; x < W; x += VB / 2) {
             V p = load<V>(src + 2 * x);
-            V lo = __builtin_shuffle(p, DOUBLE_LOW16<VB>);
-            V hi = __builtin_shuffle(p, DOUBLE_HIGH16<VB>);
+            V lo = shuffle<DOUBLE_LOW16<VB>>(p);
+            V hi = shuffle<DOUBLE_HIGH16<VB>>(p);
             storeRow16(dst + 4 * x, 2 * s.dp, lo, hi);
             storeRow16(dst + s.dp + 4 * x, 2 * s.dp, V((lo & mask) >> 2), V((hi & mask) >> 2));
         }
@@ -207,14 +207,14 @@ SCALER_INLINE void scale2xFrame16(const Surfaces& s)
         for (int x = 0; x < W; x += N) {
             V E = load<V>(src + 2 * x);
             V B = load<V>(above + 2 * x), Hb = load<V>(below + 2 * x);
-            V D = x > 0 ? load<V>(src + 2 * x - 2) : __builtin_shuffle(E, LEFT16<VB>);
-            V F = x < W - N ? load<V>(src + 2 * x + 2) : __builtin_shuffle(E, RIGHT16<VB>);
+            V D = x > 0 ? load<V>(src + 2 * x - 2) : shuffle<LEFT16<VB>>(E);
+            V F = x < W - N ? load<V>(src + 2 * x + 2) : shuffle<RIGHT16<VB>>(E);
             V e0, e1, e2, e3;
             scale2xRule(E, B, Hb, D, F, e0, e1, e2, e3);
-            storeRow16(dst + 4 * x, 2 * s.dp, __builtin_shuffle(e0, e1, LOW16<VB>),
-                       __builtin_shuffle(e0, e1, HIGH16<VB>));
-            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(e2, e3, LOW16<VB>),
-                       __builtin_shuffle(e2, e3, HIGH16<VB>));
+            storeRow16(dst + 4 * x, 2 * s.dp, shuffle<LOW16<VB>>(e0, e1),
+                       shuffle<HIGH16<VB>>(e0, e1));
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, shuffle<LOW16<VB>>(e2, e3),
+                       shuffle<HIGH16<VB>>(e2, e3));
         }
     }
 }
@@ -230,10 +230,10 @@ SCALER_INLINE void scale2xStep24(const uint32_t* above, const uint32_t* cur, con
     const uint8_t* h = reinterpret_cast<const uint8_t*>(below + 1 + x);
     V e0, e1, e2, e3;
     scale2xRule(load<V>(e), load<V>(b), load<V>(h), load<V>(e - 4), load<V>(e + 4), e0, e1, e2, e3);
-    storeRow24<LAST, BYTE_SHUFFLES>(top + 6 * x, __builtin_shuffle(e0, e1, LOW32<VB>),
-                                    __builtin_shuffle(e0, e1, HIGH32<VB>));
-    storeRow24<LAST, BYTE_SHUFFLES>(bottom + 6 * x, __builtin_shuffle(e2, e3, LOW32<VB>),
-                                    __builtin_shuffle(e2, e3, HIGH32<VB>));
+    storeRow24<LAST, BYTE_SHUFFLES>(top + 6 * x, shuffle<LOW32<VB>>(e0, e1),
+                                    shuffle<HIGH32<VB>>(e0, e1));
+    storeRow24<LAST, BYTE_SHUFFLES>(bottom + 6 * x, shuffle<LOW32<VB>>(e2, e3),
+                                    shuffle<HIGH32<VB>>(e2, e3));
 }
 
 template <int VB, bool BYTE_SHUFFLES, int W, int H>
@@ -273,11 +273,11 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
         for (int x = 0; x < W; x += N) {
             const bool lastColumns = x == W - N;
             V P = load<V>(src + 2 * x);
-            V R = lastColumns ? __builtin_shuffle(P, RIGHT16<VB>) : load<V>(src + 2 * x + 2);
+            V R = lastColumns ? shuffle<RIGHT16<VB>>(P) : load<V>(src + 2 * x + 2);
             V across = average16(P, R, m);
             // The last pixel of a row has no right neighbour and is repeated unchanged.
-            V top = lastColumns ? __builtin_shuffle(across, P, LAST_FROM_B16<VB>) : across;
-            V left = __builtin_shuffle(P, top, LOW16<VB>), right = __builtin_shuffle(P, top, HIGH16<VB>);
+            V top = lastColumns ? shuffle<LAST_FROM_B16<VB>>(across, P) : across;
+            V left = shuffle<LOW16<VB>>(P, top), right = shuffle<HIGH16<VB>>(P, top);
             storeRow16(dst + 4 * x, 2 * s.dp, left, right);
             if (lastRow) {
                 // The last row has nothing below it and is repeated.
@@ -285,11 +285,11 @@ SCALER_INLINE void bilinearFrame16(const Surfaces& s)
                 continue;
             }
             V D = load<V>(below + 2 * x);
-            V DR = lastColumns ? __builtin_shuffle(D, RIGHT16<VB>) : load<V>(below + 2 * x + 2);
+            V DR = lastColumns ? shuffle<RIGHT16<VB>>(D) : load<V>(below + 2 * x + 2);
             V down = average16(P, D, m);
             V corner = average16(across, average16(D, DR, m), m);
-            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, __builtin_shuffle(down, corner, LOW16<VB>),
-                       __builtin_shuffle(down, corner, HIGH16<VB>));
+            storeRow16(dst + s.dp + 4 * x, 2 * s.dp, shuffle<LOW16<VB>>(down, corner),
+                       shuffle<HIGH16<VB>>(down, corner));
         }
     }
 }

@@ -76,16 +76,22 @@ SCALER_INLINE typename Vec<VB>::s16 sixtyFourths(const typename Vec<VB>::s16& d)
     using S = typename Vec<VB>::s16;
 #if defined(__x86_64__)
     // The builtins, not the intrinsics: these helpers have no target of their own, and
-    // only reach the compiler inside the path's function.
-    if constexpr (VB == 32)
-        return __builtin_ia32_pmulhw256(d, S{} + K * 1024);
-    else
+    // only reach the compiler inside the path's function. Clang compiles AVX2's builtin
+    // only in a function built for AVX2, so there the AVX2 path multiplies and shifts.
+    if constexpr (VB == 16)
         return __builtin_ia32_pmulhw128(d, S{} + K * 1024);
+#if defined(__clang__)
+    else
+        return (d * int16_t(K)) >> 6;
+#else
+    else
+        return __builtin_ia32_pmulhw256(d, S{} + K * 1024);
+#endif
 #elif defined(__ARM_NEON)
     // The doubling multiply-high: (2 * d * K * 512) >> 16.
     return S(vqdmulhq_s16(int16x8_t(d), vdupq_n_s16(K * 512)));
 #else
-    return (d * int16_t(K)) >> 6;
+    return S((d * int16_t(K)) >> 6);
 #endif
 }
 

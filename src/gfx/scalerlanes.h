@@ -32,8 +32,6 @@ SCALER_INLINE void laneRow(const uint8_t* s, T* out)
 }
 
 template <typename V>
-constexpr int ELEMENTS = int(sizeof(V) / sizeof(V{}[0]));
-template <typename V>
 constexpr int PER_LANE = 16 / int(sizeof(V{}[0]));
 
 // Output element e of vector q, with k its place among the lane's N * PER_LANE outputs.
@@ -49,7 +47,7 @@ constexpr int sourceElement(int n, int q, int e)
 }
 
 template <typename V, int N, int Q>
-constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e); });
+constexpr Shuffle<V> SPREAD = makeShuffle<V>([](int e) { return sourceElement<V>(N, Q, e); });
 // Three vectors a, b, c interleaved: output vector Q of a lane takes at element e the
 // output place p = Q * PER_LANE + e, which is element p / 3 of a, b or c as p % 3 is 0, 1
 // or 2. PER_LANE is not a multiple of 3, so the places that each source fills in the
@@ -57,7 +55,7 @@ constexpr V SPREAD = makeVector<V>([](int e) { return sourceElement<V>(N, Q, e);
 // its elements where they go (PLACED3), and each output vector is then two blends of the
 // three. Shuffles stay inside 16-byte lanes.
 template <typename V, int FROM>
-constexpr V PLACED3 = makeVector<V>([](int e) {
+constexpr Shuffle<V> PLACED3 = makeShuffle<V>([](int e) {
     int q = 0;
     while (outputPlace<V>(q, e) % 3 != FROM)
         q++;
@@ -65,14 +63,14 @@ constexpr V PLACED3 = makeVector<V>([](int e) {
 });
 // Element e from the second vector where output place Q, e comes from source FROM.
 template <typename V, int Q, int FROM>
-constexpr V PICK3 = makeVector<V>([](int e) {
+constexpr Shuffle<V> PICK3 = makeShuffle<V>([](int e) {
     return outputPlace<V>(Q, e) % 3 == FROM ? e + ELEMENTS<V> : e;
 });
 
 template <int N, typename V, int... Q>
 SCALER_INLINE void spreadAll(const V& v, V* out, std::integer_sequence<int, Q...>)
 {
-    ((out[Q] = __builtin_shuffle(v, SPREAD<V, N, Q>)), ...);
+    ((out[Q] = shuffle<SPREAD<V, N, Q>>(v)), ...);
 }
 
 // The SSE2 that every x86-64 has shuffles only 32-bit lanes freely, and 16-bit ones within
@@ -85,12 +83,12 @@ constexpr int firstPair3(int q, int half)
     return (8 * q + 4 * half) / 3 / 2;
 }
 template <int Q>
-constexpr u32v<16> PAIRS3 = makeVector<u32v<16>>([](int e) {
+constexpr Shuffle<u32v<16>> PAIRS3 = makeShuffle<u32v<16>>([](int e) {
     int first = firstPair3(Q, e / 2);
     return e % 2 ? std::min(first + 1, 3) : first;
 });
 template <int Q>
-constexpr u16v<16> WITHIN_HALVES3 = makeVector<u16v<16>>([](int e) {
+constexpr Shuffle<u16v<16>> WITHIN_HALVES3 = makeShuffle<u16v<16>>([](int e) {
     int half = e / 4;
     return 4 * half + (8 * Q + e) / 3 - 2 * firstPair3(Q, half);
 });
@@ -101,18 +99,18 @@ SCALER_INLINE void spreadWords(const u16v<16>& v, u16v<16>* out)
     using V = u16v<16>;
     using P = u32v<16>;
     if constexpr (N == 3) {
-        out[0] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<0>)), WITHIN_HALVES3<0>);
-        out[1] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<1>)), WITHIN_HALVES3<1>);
-        out[2] = __builtin_shuffle(V(__builtin_shuffle(P(v), PAIRS3<2>)), WITHIN_HALVES3<2>);
+        out[0] = shuffle<WITHIN_HALVES3<0>>(V(shuffle<PAIRS3<0>>(P(v))));
+        out[1] = shuffle<WITHIN_HALVES3<1>>(V(shuffle<PAIRS3<1>>(P(v))));
+        out[2] = shuffle<WITHIN_HALVES3<2>>(V(shuffle<PAIRS3<2>>(P(v))));
     } else {
         static_assert(N == 4);
         // Each pixel twice, then each pair twice.
-        P lo = P(__builtin_shuffle(v, DOUBLE_LOW16<16>));
-        P hi = P(__builtin_shuffle(v, DOUBLE_HIGH16<16>));
-        out[0] = V(__builtin_shuffle(lo, DOUBLE_LOW32<16>));
-        out[1] = V(__builtin_shuffle(lo, DOUBLE_HIGH32<16>));
-        out[2] = V(__builtin_shuffle(hi, DOUBLE_LOW32<16>));
-        out[3] = V(__builtin_shuffle(hi, DOUBLE_HIGH32<16>));
+        P lo = P(shuffle<DOUBLE_LOW16<16>>(v));
+        P hi = P(shuffle<DOUBLE_HIGH16<16>>(v));
+        out[0] = V(shuffle<DOUBLE_LOW32<16>>(lo));
+        out[1] = V(shuffle<DOUBLE_HIGH32<16>>(lo));
+        out[2] = V(shuffle<DOUBLE_LOW32<16>>(hi));
+        out[3] = V(shuffle<DOUBLE_HIGH32<16>>(hi));
     }
 }
 
@@ -130,9 +128,9 @@ template <typename V, int... Q>
 SCALER_INLINE void interleave3All(const V& a, const V& b, const V& c, V* out,
                                   std::integer_sequence<int, Q...>)
 {
-    V A = __builtin_shuffle(a, PLACED3<V, 0>), B = __builtin_shuffle(b, PLACED3<V, 1>);
-    V C = __builtin_shuffle(c, PLACED3<V, 2>);
-    ((out[Q] = __builtin_shuffle(__builtin_shuffle(A, B, PICK3<V, Q, 1>), C, PICK3<V, Q, 2>)), ...);
+    V A = shuffle<PLACED3<V, 0>>(a), B = shuffle<PLACED3<V, 1>>(b);
+    V C = shuffle<PLACED3<V, 2>>(c);
+    ((out[Q] = shuffle<PICK3<V, Q, 2>>(shuffle<PICK3<V, Q, 1>>(A, B), C)), ...);
 }
 
 // Without byte shuffles the interleave goes through 32-bit pairs: a0 b0 c0 a1 b1 c1 a2 b2
@@ -145,25 +143,25 @@ SCALER_INLINE void interleave3Words(const u16v<16>& a, const u16v<16>& b, const 
 {
     using V = u16v<16>;
     using P = u32v<16>;
-    V aNext = __builtin_shuffle(a, V{}, V{1, 2, 3, 4, 5, 6, 7, 8});
-    P abLow = P(__builtin_shuffle(a, b, LOW16<16>));
-    P abHigh = P(__builtin_shuffle(a, b, HIGH16<16>));
-    P bcLow = P(__builtin_shuffle(b, c, LOW16<16>));
-    P bcHigh = P(__builtin_shuffle(b, c, HIGH16<16>));
-    P caLow = P(__builtin_shuffle(c, aNext, LOW16<16>));
-    P caHigh = P(__builtin_shuffle(c, aNext, HIGH16<16>));
+    V aNext = __builtin_shufflevector(a, V{}, 1, 2, 3, 4, 5, 6, 7, 8);
+    P abLow = P(shuffle<LOW16<16>>(a, b));
+    P abHigh = P(shuffle<HIGH16<16>>(a, b));
+    P bcLow = P(shuffle<LOW16<16>>(b, c));
+    P bcHigh = P(shuffle<HIGH16<16>>(b, c));
+    P caLow = P(shuffle<LOW16<16>>(c, aNext));
+    P caHigh = P(shuffle<HIGH16<16>>(c, aNext));
     // (a0 b0) (c0 a1) (b1 c1) (a2 b2)
-    P firstPairs = __builtin_shuffle(abLow, caLow, P{0, 4, 1, 5});
-    P lastPairs = __builtin_shuffle(bcLow, abLow, P{1, 1, 6, 6});
-    out[0] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 1, 4, 6}));
+    P firstPairs = __builtin_shufflevector(abLow, caLow, 0, 4, 1, 5);
+    P lastPairs = __builtin_shufflevector(bcLow, abLow, 1, 1, 6, 6);
+    out[0] = V(__builtin_shufflevector(firstPairs, lastPairs, 0, 1, 4, 6));
     // (c2 a3) (b3 c3) (a4 b4) (c4 a5)
-    firstPairs = __builtin_shuffle(caLow, bcLow, P{2, 2, 7, 7});
-    lastPairs = __builtin_shuffle(abHigh, caHigh, P{0, 4, 1, 5});
-    out[1] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 2, 4, 5}));
+    firstPairs = __builtin_shufflevector(caLow, bcLow, 2, 2, 7, 7);
+    lastPairs = __builtin_shufflevector(abHigh, caHigh, 0, 4, 1, 5);
+    out[1] = V(__builtin_shufflevector(firstPairs, lastPairs, 0, 2, 4, 5));
     // (b5 c5) (a6 b6) (c6 a7) (b7 c7)
-    firstPairs = __builtin_shuffle(bcHigh, abHigh, P{1, 1, 6, 6});
-    lastPairs = __builtin_shuffle(caHigh, bcHigh, P{2, 2, 7, 7});
-    out[2] = V(__builtin_shuffle(firstPairs, lastPairs, P{0, 2, 4, 6}));
+    firstPairs = __builtin_shufflevector(bcHigh, abHigh, 1, 1, 6, 6);
+    lastPairs = __builtin_shufflevector(caHigh, bcHigh, 2, 2, 7, 7);
+    out[2] = V(__builtin_shufflevector(firstPairs, lastPairs, 0, 2, 4, 6));
 }
 
 template <bool BYTE_SHUFFLES, typename V>

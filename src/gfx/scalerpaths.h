@@ -6,15 +6,15 @@
 #include <iterator>
 
 // The scalers run once per presented frame on small handheld processors, so they work on
-// whole vectors (GCC vector extensions: NEON on ARM, SSE or AVX2 on x86, plain integers
-// elsewhere). 16-bit pixels are vector lanes; 3-byte pixels are moved with byte shuffles,
-// and Scale2X compares them as 32-bit lanes. Shuffles stay inside 16-byte lanes, so a
+// whole vectors (the vector extensions of GCC and Clang: NEON on ARM, SSE or AVX2 on x86,
+// plain integers elsewhere). 16-bit pixels are vector lanes; 3-byte pixels are moved with
+// byte shuffles, and Scale2X compares them as 32-bit lanes. Shuffles stay inside 16-byte lanes, so a
 // 32-byte result is stored as two 16-byte halves. On x86-64 the frame loops are compiled
 // three times: for AVX2 (32-byte vectors), for SSE4.1 (with SSSE3's byte shuffles and its
 // own blends) and for the SSE2 that every x86-64 has; the processor picks at run time.
 // SSE2 has no byte shuffles, so there the frames take BYTE_SHUFFLES false and build what
 // they would shuffle from 32-bit shuffles, unpacks, shifts and masks.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #define SCALER_X86 1
 #else
 #define SCALER_X86 0

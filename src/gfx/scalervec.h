@@ -97,15 +97,58 @@ SCALER_INLINE u8x16 lane(const V& v)
     return laneBytes<L>(B(v), std::make_index_sequence<16>{});
 }
 
-// Shuffle masks are written as index functions and made into vector constants here.
+template <typename V>
+constexpr int ELEMENTS = int(sizeof(V) / sizeof(V{}[0]));
+
+// Vector constants are written as functions of the element's place.
+template <typename V, typename F, size_t... I>
+constexpr V makeVectorOf(F f, std::index_sequence<I...>)
+{
+    using E = std::remove_reference_t<decltype(V{}[0])>;
+    return V{E(f(int(I)))...};
+}
+
 template <typename V, typename F>
 constexpr V makeVector(F f)
 {
-    using E = std::remove_reference_t<decltype(V{}[0])>;
-    std::array<E, sizeof(V) / sizeof(E)> lanes{};
-    for (size_t i = 0; i < lanes.size(); i++)
-        lanes[i] = E(f(int(i)));
-    return __builtin_bit_cast(V, lanes);
+    return makeVectorOf<V>(f, std::make_index_sequence<ELEMENTS<V>>{});
+}
+
+// Shuffle masks too, as the places of a shuffle of vectors V: output element e takes
+// element at[e] of the first vector, or at[e] - ELEMENTS<V> of the second. A shuffle's
+// places must be constants where it is written, so a mask is a template argument.
+template <typename V>
+struct Shuffle {
+    int at[ELEMENTS<V>];
+};
+
+template <typename V, typename F>
+constexpr Shuffle<V> makeShuffle(F f)
+{
+    Shuffle<V> mask{};
+    for (int e = 0; e < ELEMENTS<V>; e++)
+        mask.at[e] = f(e);
+    return mask;
+}
+
+template <const auto& MASK, typename V, size_t... E>
+SCALER_INLINE V shuffleBy(const V& a, const V& b, std::index_sequence<E...>)
+{
+    static_assert(std::size(MASK.at) == sizeof...(E));
+    return V(__builtin_shufflevector(a, b, MASK.at[E]...));
+}
+
+template <const auto& MASK, typename V>
+SCALER_INLINE V shuffle(const V& a, const V& b)
+{
+    return shuffleBy<MASK>(a, b, std::make_index_sequence<ELEMENTS<V>>{});
+}
+
+// With one vector, the places are its own elements.
+template <const auto& MASK, typename V>
+SCALER_INLINE V shuffle(const V& a)
+{
+    return shuffle<MASK>(a, a);
 }
 
 template <int VB>
@@ -126,41 +169,41 @@ constexpr int interleaved(int vb, int size, bool high, bool withB, int e)
 }
 
 template <int VB, typename V, bool HIGH, bool WITH_B>
-constexpr V INTERLEAVED =
-    makeVector<V>([](int e) { return interleaved(VB, sizeof(V{}[0]), HIGH, WITH_B, e); });
+constexpr Shuffle<V> INTERLEAVED =
+    makeShuffle<V>([](int e) { return interleaved(VB, sizeof(V{}[0]), HIGH, WITH_B, e); });
 
 template <int VB>
-constexpr u16v<VB> LOW16 = INTERLEAVED<VB, u16v<VB>, false, true>;
+constexpr Shuffle<u16v<VB>> LOW16 = INTERLEAVED<VB, u16v<VB>, false, true>;
 template <int VB>
-constexpr u16v<VB> HIGH16 = INTERLEAVED<VB, u16v<VB>, true, true>;
+constexpr Shuffle<u16v<VB>> HIGH16 = INTERLEAVED<VB, u16v<VB>, true, true>;
 template <int VB>
-constexpr u16v<VB> DOUBLE_LOW16 = INTERLEAVED<VB, u16v<VB>, false, false>;
+constexpr Shuffle<u16v<VB>> DOUBLE_LOW16 = INTERLEAVED<VB, u16v<VB>, false, false>;
 template <int VB>
-constexpr u16v<VB> DOUBLE_HIGH16 = INTERLEAVED<VB, u16v<VB>, true, false>;
+constexpr Shuffle<u16v<VB>> DOUBLE_HIGH16 = INTERLEAVED<VB, u16v<VB>, true, false>;
 template <int VB>
-constexpr u32v<VB> DOUBLE_LOW32 = INTERLEAVED<VB, u32v<VB>, false, false>;
+constexpr Shuffle<u32v<VB>> DOUBLE_LOW32 = INTERLEAVED<VB, u32v<VB>, false, false>;
 template <int VB>
-constexpr u32v<VB> DOUBLE_HIGH32 = INTERLEAVED<VB, u32v<VB>, true, false>;
+constexpr Shuffle<u32v<VB>> DOUBLE_HIGH32 = INTERLEAVED<VB, u32v<VB>, true, false>;
 template <int VB>
-constexpr u32v<VB> LOW32 = INTERLEAVED<VB, u32v<VB>, false, true>;
+constexpr Shuffle<u32v<VB>> LOW32 = INTERLEAVED<VB, u32v<VB>, false, true>;
 template <int VB>
-constexpr u32v<VB> HIGH32 = INTERLEAVED<VB, u32v<VB>, true, true>;
+constexpr Shuffle<u32v<VB>> HIGH32 = INTERLEAVED<VB, u32v<VB>, true, true>;
 
 // Neighbours of the first and last pixels of a row: the missing one is the pixel itself.
 template <int VB>
-constexpr u16v<VB> LEFT16 = makeVector<u16v<VB>>([](int e) { return e > 0 ? e - 1 : 0; });
+constexpr Shuffle<u16v<VB>> LEFT16 = makeShuffle<u16v<VB>>([](int e) { return e > 0 ? e - 1 : 0; });
 template <int VB>
-constexpr u16v<VB> RIGHT16 =
-    makeVector<u16v<VB>>([](int e) { return e < VB / 2 - 1 ? e + 1 : e; });
+constexpr Shuffle<u16v<VB>> RIGHT16 =
+    makeShuffle<u16v<VB>>([](int e) { return e < VB / 2 - 1 ? e + 1 : e; });
 // Every lane of a except the last, which comes from b.
 template <int VB>
-constexpr u16v<VB> LAST_FROM_B16 =
-    makeVector<u16v<VB>>([](int e) { return e < VB / 2 - 1 ? e : e + VB / 2; });
+constexpr Shuffle<u16v<VB>> LAST_FROM_B16 =
+    makeShuffle<u16v<VB>>([](int e) { return e < VB / 2 - 1 ? e : e + VB / 2; });
 
 // 32-bit lanes back to 3-byte pixels: each 16-byte lane keeps bytes 0-2 of its four
 // pixels in its first 12 bytes; the last 4 bytes are filler that the next store covers.
 template <int VB>
-constexpr u8v<VB> PACK24 = makeVector<u8v<VB>>([](int e) {
+constexpr Shuffle<u8v<VB>> PACK24 = makeShuffle<u8v<VB>>([](int e) {
     int pos = e % 16;
     return e - pos + (pos < 12 ? 4 * (pos / 3) + pos % 3 : pos);
 });
@@ -172,8 +215,8 @@ constexpr int unpackIndex(int skip, int b)
 {
     return skip + 3 * (b / 4) + (b % 4 < 3 ? b % 4 : 0);
 }
-constexpr u8x16 UNPACK = makeVector<u8x16>([](int b) { return unpackIndex(0, b); });
-constexpr u8x16 UNPACK_END = makeVector<u8x16>([](int b) { return unpackIndex(4, b); });
+constexpr Shuffle<u8x16> UNPACK = makeShuffle<u8x16>([](int b) { return unpackIndex(0, b); });
+constexpr Shuffle<u8x16> UNPACK_END = makeShuffle<u8x16>([](int b) { return unpackIndex(4, b); });
 
 // Without byte shuffles (x86-64's SSE2) 3-byte pixels are packed and unpacked by shifts
 // and masks: each 8-byte half of a vector holds two 32-bit lanes, or two packed pixels in
@@ -182,12 +225,16 @@ constexpr u8x16 UNPACK_END = makeVector<u8x16>([](int b) { return unpackIndex(4,
 typedef uint64_t u64x2 __attribute__((vector_size(16)));
 constexpr u8x16 FIRST_6 = makeVector<u8x16>([](int b) { return b < 6 ? 0xFF : 0; });
 constexpr u8x16 SECOND_6 = makeVector<u8x16>([](int b) { return b >= 8 && b < 14 ? 0xFF : 0; });
+// Whole-vector byte shifts: down by 2 or 4 bytes, or up by 2 (from the vector before).
+constexpr Shuffle<u8x16> DOWN_2 = makeShuffle<u8x16>([](int b) { return b + 2; });
+constexpr Shuffle<u8x16> DOWN_4 = makeShuffle<u8x16>([](int b) { return b + 4; });
+constexpr Shuffle<u8x16> UP_2 = makeShuffle<u8x16>([](int b) { return b + 14; });
 
 SCALER_INLINE u8x16 pack24Words(const u8x16& v)
 {
     u64x2 q = u64x2(v);
     u8x16 halves = u8x16((q & 0xFFFFFF) | ((q >> 8) & 0xFFFFFF000000));
-    u8x16 down = __builtin_shuffle(halves, u8x16{}, makeVector<u8x16>([](int b) { return b + 2; }));
+    u8x16 down = shuffle<DOWN_2>(halves, u8x16{});
     return (halves & FIRST_6) | (down & ~FIRST_6);
 }
 
@@ -196,7 +243,7 @@ SCALER_INLINE u8x16 pack24Words(const u8x16& v)
 // pixels are.
 SCALER_INLINE u8x16 unpack24Words(const u8x16& v)
 {
-    u8x16 up = __builtin_shuffle(u8x16{}, v, makeVector<u8x16>([](int b) { return b + 14; }));
+    u8x16 up = shuffle<UP_2>(u8x16{}, v);
     u64x2 q = u64x2((v & FIRST_6) | (up & SECOND_6));
     return u8x16((q & 0xFFFFFF) | ((q << 8) & 0x00FFFFFF00000000));
 }
@@ -205,7 +252,7 @@ template <bool BYTE_SHUFFLES>
 SCALER_INLINE u8x16 pack24(const u8x16& v)
 {
     if constexpr (BYTE_SHUFFLES)
-        return __builtin_shuffle(v, PACK24<16>);
+        return shuffle<PACK24<16>>(v);
     else
         return pack24Words(v);
 }
@@ -215,10 +262,9 @@ template <bool BYTE_SHUFFLES, bool END>
 SCALER_INLINE u8x16 unpack24(const u8x16& v)
 {
     if constexpr (BYTE_SHUFFLES)
-        return __builtin_shuffle(v, END ? UNPACK_END : UNPACK);
+        return END ? shuffle<UNPACK_END>(v) : shuffle<UNPACK>(v);
     else if constexpr (END)
-        return unpack24Words(
-            __builtin_shuffle(v, u8x16{}, makeVector<u8x16>([](int b) { return b + 4; })));
+        return unpack24Words(shuffle<DOWN_4>(v, u8x16{}));
     else
         return unpack24Words(v);
 }
