@@ -1,6 +1,7 @@
 #include "game/gameloop.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -39,7 +40,6 @@ int autoStep = 0;
 int restartRequested = 0;
 int musicChanging = 0;
 ModPlugFile* gameMusic = nullptr;
-const char* activeScreen = "";
 
 namespace {
 

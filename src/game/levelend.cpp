@@ -1,6 +1,7 @@
 #include "game/levelend.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
 #include "app/translation.h"

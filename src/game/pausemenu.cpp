@@ -1,6 +1,7 @@
 #include "game/pausemenu.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
 #include "audio/sound.h"

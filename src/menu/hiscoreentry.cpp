@@ -1,6 +1,7 @@
 #include "menu/hiscoreentry.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
 #include "game/gameloop.h"

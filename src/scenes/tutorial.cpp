@@ -1,11 +1,11 @@
 #include "scenes/tutorial.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/translation.h"
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "game/gameloop.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "gfx/veil.h"
