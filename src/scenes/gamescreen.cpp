@@ -29,7 +29,6 @@ const int morphFrames[40] = {
 
 namespace {
 
-constexpr int TEXT_MOVE = 47, TEXT_LIVES = 48, TEXT_LIFE = 49, TEXT_AT_STAGE = 50, TEXT_SCORE = 63;
 constexpr int CURSOR_FRAME = 64;
 constexpr int MARKER_FRAME = 55;
 
