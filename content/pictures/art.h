@@ -2,6 +2,7 @@
 // art -- the picture makers of the data generator; each paints one finished picture.
 // Keyed pictures use KEY_MAGENTA for every transparent pixel; plain ones never do.
 #include "content/pictures/canvas.h"
+#include "scenes/layout.h"
 
 // Font pictures: cells row by row from the top left, glyph i drawing code 32 + i.
 constexpr int FONT_FIRST_CODE = 32;
@@ -9,10 +10,7 @@ constexpr int FONT_GLYPHS = 96;          // codes 32..127; 127 is an empty cell
 constexpr int FONT_COLUMNS = 16;         // cells per row of both pictures
 constexpr int FONT_SMALL = 8, FONT_BIG = 16;   // cell sizes in pixels
 
-// The in-game screen: boards, the perch of the birds and the ground line.
-constexpr int BOARD_LEFT_X = 16, BOARD_RIGHT_X = 176, BOARD_TOP_Y = 64;
-constexpr int BOARD_W = 128, BOARD_H = 160;
-constexpr int GROUND_Y = 224;
+// The in-game screen beyond the game's layout: the perch of the birds.
 constexpr int PERCH_X = 192, PERCH_W = 64, PERCH_TOP_Y = 50;   // birds stand on this row
 
 constexpr int TITLE_LAYER_W = 320, TITLE_LAYER_H = 240;
@@ -49,7 +47,6 @@ Canvas backgroundPicture(int mood);   // "ingamebkg1".."ingamebkg4" for moods 0.
 
 // Sprite strips: cells row-major from the top left (see each maker for its layout).
 constexpr int FRUIT_STRIP_COLUMNS = 8, FRUIT_STRIP_ROWS = 9;   // 16x16 cells
-constexpr int FRUIT_KINDS = 5;
 Canvas fruitStripPicture(int set);          // "fruitanim" (set 0), "fruitanim2" (set 1)
 Canvas fruitRestPicture(int set, int kind); // one fruit at rest, kind 0..4 for values 1..5
 
@@ -66,14 +63,14 @@ Canvas birdStripPicture(int set);
 constexpr int FLOWER_FRAMES = 7;
 Canvas flowerStripPicture(int set);
 Canvas butterflyStripPicture();      // "butterfly": 16x16, frames 0 and 1, wing beats
-// "totem": 32x48, opaque, one column per animation, rows are frames, drawn at (144, 192).
+// "totem": 32x48, opaque, one column per animation, rows are frames, drawn at (TOTEM_X, TOTEM_Y).
 // Beside its pole it shows the board frames' posts, TOTEM_POST_W wide each side down to
 // its plinth at TOTEM_PLINTH_Y, which every background paints alike.
 constexpr int TOTEM_W = 32, TOTEM_H = 48, TOTEM_ANIMS = 5, TOTEM_FRAMES = 3;
-constexpr int TOTEM_SCREEN_X = 144, TOTEM_SCREEN_Y = 192, TOTEM_POST_W = 3, TOTEM_PLINTH_Y = 32;
+constexpr int TOTEM_POST_W = 3, TOTEM_PLINTH_Y = 32;
 Canvas totemStripPicture();
-// "sunanim": 64x64, opaque: each frame a crop of "ingamebkg1" at (192, 0) with the sun.
-constexpr int SUN_CELL = 64, SUN_FRAMES = 3, SUN_SCREEN_X = 192;
+// "sunanim": 64x64, opaque: each frame a crop of "ingamebkg1" at (SUN_X, SUN_Y) with the sun.
+constexpr int SUN_CELL = 64, SUN_FRAMES = 3;
 Canvas sunStripPicture();
 // "options_vert": 32x32 icons in one column, one per pause menu item.
 constexpr int OPTION_ICONS = 5;

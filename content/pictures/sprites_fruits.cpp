@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int CELL = 16;
+constexpr int STRIP_CELL = 16;
 
 // One fruit: its grid and the colours of its letters. Shared letters: o outline (the
 // fruit's own darkest shade), d shade, m body, l lit side, w highlight; s, t stems and
@@ -286,7 +286,7 @@ const FruitArt fruitSets[2][5] = {
 
 Canvas grapesSprite()
 {
-    Canvas c = gridSprite(CELL, CELL, grapeStem, grapeInk, 1, 1);
+    Canvas c = gridSprite(STRIP_CELL, STRIP_CELL, grapeStem, grapeInk, 1, 1);
     // Back row to front row: three, three, two, one berries.
     const Point berries[] = {{2, 3}, {6, 3}, {10, 3}, {0, 6}, {4, 6}, {8, 6},
                              {3, 8}, {7, 8}, {5, 11}};
@@ -303,7 +303,7 @@ Canvas fruitSprite(int set, int kind)
     const FruitArt& f = fruitSets[set][kind];
     if (f.rows.empty())
         return grapesSprite();
-    return gridSprite(CELL, CELL, f.rows, f.ink);
+    return gridSprite(STRIP_CELL, STRIP_CELL, f.rows, f.ink);
 }
 
 // ---- Morph in-betweens -------------------------------------------------------------
@@ -449,7 +449,7 @@ const GridInk pawInk[] = {
 // fruit gives under the toes.
 Canvas pawFrame(int lift, int rays)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     paintGrid(c, 0, 1 + lift, paw, pawInk);
     const Rgb lit = pal(C_WHITE), glow = pal(C_SUN_0);
     if (rays >= 1) {
@@ -469,9 +469,9 @@ Canvas pawFrame(int lift, int rays)
 // ---- The cursor: corner brackets that breathe in and out ---------------------------
 Canvas cursorFrame(int inset, bool lightSet)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     Rgb lit = pal(lightSet ? C_SUN_0 : C_WHITE), edge = pal(lightSet ? C_ORANGE_1 : C_SKY_0);
-    const int lo = inset, hi = CELL - 1 - inset, len = 4;
+    const int lo = inset, hi = STRIP_CELL - 1 - inset, len = 4;
     for (int sx : {0, 1})
         for (int sy : {0, 1}) {
             int x = sx ? hi : lo, y = sy ? hi : lo, dx = sx ? -1 : 1, dy = sy ? -1 : 1;
@@ -482,8 +482,8 @@ Canvas cursorFrame(int inset, bool lightSet)
         }
     // A dark edge inside the brackets keeps them apart from any fruit colour.
     Canvas ring = c;
-    for (int y = 0; y < CELL; y++)
-        for (int x = 0; x < CELL; x++)
+    for (int y = 0; y < STRIP_CELL; y++)
+        for (int x = 0; x < STRIP_CELL; x++)
             if (!isInk(ring, x, y) && (isInk(ring, x - 1, y) || isInk(ring, x + 1, y) ||
                                        isInk(ring, x, y - 1) || isInk(ring, x, y + 1)))
                 plot(c, x, y, edge);
@@ -500,11 +500,11 @@ Canvas fruitRestPicture(int set, int kind)
 Canvas fruitStripPicture(int set)
 {
     constexpr int COLUMNS = FRUIT_STRIP_COLUMNS;
-    Canvas strip = makeStrip(COLUMNS, FRUIT_STRIP_ROWS, CELL, CELL);
+    Canvas strip = makeStrip(COLUMNS, FRUIT_STRIP_ROWS, STRIP_CELL, STRIP_CELL);
     Canvas fruits[5];
     for (int k = 0; k < 5; k++)
         fruits[k] = fruitSprite(set, k);
-    auto put = [&](int index, const Canvas& cell) { putCell(strip, COLUMNS, CELL, CELL, index, cell); };
+    auto put = [&](int index, const Canvas& cell) { putCell(strip, COLUMNS, STRIP_CELL, STRIP_CELL, index, cell); };
 
     for (int k = 0; k < 5; k++) {
         put(k, fruits[k]);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int CELL = 32;
+constexpr int STRIP_CELL = 32;
 
 const GridInk lionInk[] = {
     {'k', pal(C_WOOD_1)}, {'M', pal(C_ORANGE_1)}, {'m', pal(C_ORANGE_0)}, {'y', pal(C_SUN_1)},
@@ -251,7 +251,7 @@ void paintZ(Canvas& c, Zee z, int frame)
 {
     if (z == NO_Z)
         return;
-    Canvas zc = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas zc = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     const GridInk ink[] = {{'z', pal(C_WHITE)}};
     // The small "z" hovers beside the head; the big one has drifted up and right.
     if (z == Z_SMALL)
@@ -264,7 +264,7 @@ void paintZ(Canvas& c, Zee z, int frame)
 
 Canvas lionFrame(const Pose& p, int frame)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     const BodyArt& b = bodies[p.body];
     paintGrid(c, b.x, b.y + p.dy, b.rows, lionInk);
     if (p.tailFlick && b.tailX >= 0)
@@ -283,7 +283,7 @@ Canvas lionFrame(const Pose& p, int frame)
     else if (p.arm == ARMS_HIGH) {
         // Both paws thrown up beside the mane.
         paintGrid(c, 2, hy + 4, armUp, lionInk);
-        paintGrid(c, CELL - 2 - 6, hy + 4, armUp, lionInk, true);
+        paintGrid(c, STRIP_CELL - 2 - 6, hy + 4, armUp, lionInk, true);
     }
     paintZ(c, p.z, frame);
     return c;
@@ -293,10 +293,10 @@ Canvas lionFrame(const Pose& p, int frame)
 
 Canvas lionStripPicture()
 {
-    Canvas strip = makeStrip(LION_ANIMS, LION_ROWS, CELL, CELL);
+    Canvas strip = makeStrip(LION_ANIMS, LION_ROWS, STRIP_CELL, STRIP_CELL);
     for (int a = 0; a < LION_ANIMS; a++)
         for (int f = 0; f < LION_FRAMES[a]; f++)
-            putCell(strip, LION_ANIMS, CELL, CELL, f * LION_ANIMS + a, lionFrame(poses[a][f], f));
+            putCell(strip, LION_ANIMS, STRIP_CELL, STRIP_CELL, f * LION_ANIMS + a, lionFrame(poses[a][f], f));
     return strip;
 }
 

@@ -271,8 +271,8 @@ TEST(SpriteStrips, FruitOutlinesStandOffEveryWell)
     std::vector<Point> cells;
     for (int j = 0; j < 10; j++)
         for (int i = 0; i < 8; i++) {
-            cells.push_back({BOARD_LEFT_X + 16 * i, BOARD_TOP_Y + 16 * j});
-            cells.push_back({BOARD_RIGHT_X + 16 * i, BOARD_TOP_Y + 16 * j});
+            cells.push_back({BOARD_X + 16 * i, BOARD_Y + 16 * j});
+            cells.push_back({TARGET_X + 16 * i, BOARD_Y + 16 * j});
         }
     for (int k = 0; k < FRUIT_KINDS; k++)
         cells.push_back({152, 62 + 24 * k});
@@ -566,7 +566,7 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
             for (int y = 0; y < TOTEM_PLINTH_Y; y++)
                 for (int i = 0; i < 2 * TOTEM_POST_W; i++) {
                     int x = i < TOTEM_POST_W ? i : TOTEM_W - 2 * TOTEM_POST_W + i;
-                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_X + x, TOTEM_Y + y));
                 }
             EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
         }
