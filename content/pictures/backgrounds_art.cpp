@@ -1,6 +1,4 @@
-#include "content/pictures/backgrounds_art.h"
-
-#include "content/pictures/sprites_scene.h"
+#include "content/pictures/art.h"
 
 #include <algorithm>
 #include <cmath>

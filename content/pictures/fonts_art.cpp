@@ -1,4 +1,4 @@
-#include "content/pictures/fonts_art.h"
+#include "content/pictures/art.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "content/pictures/hud_art.h"
+#include "content/pictures/art.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,4 @@
-#include "content/pictures/title_art.h"
-
-#include "content/pictures/sprites_lion.h"
+#include "content/pictures/art.h"
 
 #include <algorithm>
 #include <cmath>
