@@ -51,33 +51,20 @@ struct Switch {
     const char* help;
 };
 constexpr Switch switches[] = {
-    // text   setting         value         also         value  help
-    { "-w",   &fs,            0,            nullptr,     0,
-      "-w : window mode (not fullscreen)" },
-    { "-fs",  &fs,            1,            nullptr,     0,
-      "-fs : fullscreen (-x2 automatically added)" },
-    { "-fd",  &fs,            FULL_DESKTOP, nullptr,     0,
-      "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)" },
-    { "-x1",  &ScalingMethod, 0,            &zoomFactor, 0,
-      "-x1 : no zoom" },
-    { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0,
-      "-x2 : zoom with no antialiasing" },
-    { "-x3",  &zoomFactor,    3,            nullptr,     0,
-      "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)" },
-    { "-x4",  &zoomFactor,    4,            nullptr,     0,
-      "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)" },
-    { "-s2x", &ScalingMethod, 2,            nullptr,     0,
-      "-s2x: zoom with Scale2X algorithm" },
-    { "-sl2", &ScalingMethod, 3,            nullptr,     0,
-      "-sl2: zoom with Scanline algorithm" },
-    { "-bl2", &ScalingMethod, 4,            nullptr,     0,
-      "-bl2: zoom with Bilinear algorithm" },
-    { "-b16", &bpp,           16,           nullptr,     0,
-      "-b16 : 16 bits video mode" },
-    { "-b24", &bpp,           24,           nullptr,     0,
-      "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)" },
-    { "-lp",  &lowPower,      1,            nullptr,     0,
-      "-lp : low power: sleep between frames (best on handhelds and laptops)" },
+    // text   setting         value         also         value  help line
+    { "-w",   &fs,            0,            nullptr,     0, "-w : window mode (not fullscreen)" },
+    { "-fs",  &fs,            1,            nullptr,     0, "-fs : fullscreen (-x2 automatically added)" },
+    { "-fd",  &fs,            FULL_DESKTOP, nullptr,     0, "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)" },
+    { "-x1",  &ScalingMethod, 0,            &zoomFactor, 0, "-x1 : no zoom" },
+    { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0, "-x2 : zoom with no antialiasing" },
+    { "-x3",  &zoomFactor,    3,            nullptr,     0, "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)" },
+    { "-x4",  &zoomFactor,    4,            nullptr,     0, "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)" },
+    { "-s2x", &ScalingMethod, 2,            nullptr,     0, "-s2x: zoom with Scale2X algorithm" },
+    { "-sl2", &ScalingMethod, 3,            nullptr,     0, "-sl2: zoom with Scanline algorithm" },
+    { "-bl2", &ScalingMethod, 4,            nullptr,     0, "-bl2: zoom with Bilinear algorithm" },
+    { "-b16", &bpp,           16,           nullptr,     0, "-b16 : 16 bits video mode" },
+    { "-b24", &bpp,           24,           nullptr,     0, "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)" },
+    { "-lp",  &lowPower,      1,            nullptr,     0, "-lp : low power: sleep between frames (best on handhelds and laptops)" },
 };
 static_assert(std::size(switches) == 13);
 constexpr const char* HELP_SWITCH_LINE = "-h : help";

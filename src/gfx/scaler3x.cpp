@@ -66,38 +66,9 @@ SCALER_INLINE void scale3xFrame(const Surfaces& s)
     }
 }
 
-// The 3x frames at either depth.
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void zoom3Any(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 0>(s)
-            : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 0>(s);
-}
-
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void scale3xAny(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? scale3xFrame<VB, BYTE_SHUFFLES, u16>(s) : scale3xFrame<VB, BYTE_SHUFFLES, u32>(s);
-}
-
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void scanline3xAny(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 3, 1>(s)
-            : spreadFrame<VB, BYTE_SHUFFLES, u32, 3, 1>(s);
-}
-
 }  // namespace
 
-SCALER(zoom3, zoom3Any)
-SCALER(Scale3X, scale3xAny)
-SCALER(Scanline3x, scanline3xAny)
+SCALER(zoom3, spreadAtDepth<VB, BYTE_SHUFFLES, 3, 0>(s))
+SCALER(Scale3X, sixteenBits() ? scale3xFrame<VB, BYTE_SHUFFLES, uint16_t>(s)
+                              : scale3xFrame<VB, BYTE_SHUFFLES, uint32_t>(s))
+SCALER(Scanline3x, spreadAtDepth<VB, BYTE_SHUFFLES, 3, 1>(s))

@@ -30,42 +30,9 @@ SCALER_INLINE void twoPasses(bool smooth, const Surfaces& s)
     }
 }
 
-// The 4x frames at either depth.
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void zoom4Any(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 0>(s)
-            : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 0>(s);
-}
-
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void scale4xAny(const Surfaces& s)
-{
-    twoPasses<VB, BYTE_SHUFFLES>(false, s);
-}
-
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void scanline4xAny(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? spreadFrame<VB, BYTE_SHUFFLES, u16, 4, 2>(s)
-            : spreadFrame<VB, BYTE_SHUFFLES, u32, 4, 2>(s);
-}
-
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void bilinear4Any(const Surfaces& s)
-{
-    twoPasses<VB, BYTE_SHUFFLES>(true, s);
-}
-
 }  // namespace
 
-SCALER(zoom4, zoom4Any)
-SCALER(Scale4X, scale4xAny)
-SCALER(Scanline4x, scanline4xAny)
-SCALER(Bilinear4, bilinear4Any)
+SCALER(zoom4, spreadAtDepth<VB, BYTE_SHUFFLES, 4, 0>(s))
+SCALER(Scale4X, twoPasses<VB, BYTE_SHUFFLES>(false, s))
+SCALER(Scanline4x, spreadAtDepth<VB, BYTE_SHUFFLES, 4, 2>(s))
+SCALER(Bilinear4, twoPasses<VB, BYTE_SHUFFLES>(true, s))

@@ -282,17 +282,7 @@ SCALER_INLINE void bilinear3Frame(const Surfaces& s)
     bilinear3Rows<VB, BYTE_SHUFFLES, T>(s, f);
 }
 
-// The frame at either depth.
-template <int VB, bool BYTE_SHUFFLES>
-SCALER_INLINE void bilinear3Any(const Surfaces& s)
-{
-    using u16 = uint16_t;
-    using u32 = uint32_t;
-    const bool sixteen = screen->format->BytesPerPixel == 2;
-    sixteen ? bilinear3Frame<VB, BYTE_SHUFFLES, u16>(s)
-            : bilinear3Frame<VB, BYTE_SHUFFLES, u32>(s);
-}
-
 }  // namespace
 
-SCALER(Bilinear3, bilinear3Any)
+SCALER(Bilinear3, sixteenBits() ? bilinear3Frame<VB, BYTE_SHUFFLES, uint16_t>(s)
+                                : bilinear3Frame<VB, BYTE_SHUFFLES, uint32_t>(s))

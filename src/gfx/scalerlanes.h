@@ -274,6 +274,16 @@ SCALER_INLINE void spreadFrame(const Surfaces& s)
     }
 }
 
+// The plain enlargement by N with DARK dimmed rows, at the back buffer's depth.
+template <int VB, bool BYTE_SHUFFLES, int N, int DARK>
+SCALER_INLINE void spreadAtDepth(const Surfaces& s)
+{
+    if (sixteenBits())
+        spreadFrame<VB, BYTE_SHUFFLES, uint16_t, N, DARK>(s);
+    else
+        spreadFrame<VB, BYTE_SHUFFLES, uint32_t, N, DARK>(s);
+}
+
 // Source rows y - 1 .. y + 2 as lane rows, made one row ahead (see scale2xFrame24).
 template <typename T, bool BYTE_SHUFFLES>
 struct LaneRows {

@@ -52,9 +52,11 @@ constexpr int SCALER_PATH_COUNT = SCALER_X86 ? 3 : 1;
 // the back buffer and the picture's place in the display, unlocks screen then fscreen.
 void presentScaled(const ScalerFrame* frames);
 
-// SCALER(Name, frame) defines the public scaler Name() from frame<VB, BYTE_SHUFFLES>, a
-// frame template of the file: one function per path, each compiled for its own processor
-// (the frame's steps are always inlined into it), in the order of the paths.
+// SCALER(Name, frame call) defines the public scaler Name(). The frame call is written
+// with the path's vector size VB, its BYTE_SHUFFLES and the surfaces s; it becomes the
+// frame template Name##Any<VB, BYTE_SHUFFLES>, built once per path in a function compiled
+// for that path's processor (the frame's steps are always inlined into it), in the order
+// of the paths.
 #if SCALER_X86
 #define SCALER_X86_FRAMES(frame)                                                              \
     __attribute__((target("avx2"))) void frame##Avx2(const ScalerSurfaces& s)                 \
@@ -71,17 +73,22 @@ void presentScaled(const ScalerFrame* frames);
 #define SCALER_X86_LIST(frame)
 #endif
 
-#define SCALER(Name, frame)                                                                   \
+#define SCALER(Name, ...)                                                                     \
     namespace {                                                                               \
-    SCALER_X86_FRAMES(frame)                                                                  \
-    void frame##Portable(const ScalerSurfaces& s)                                             \
+    template <int VB, bool BYTE_SHUFFLES>                                                     \
+    SCALER_INLINE void Name##Any(const ScalerSurfaces& s)                                     \
     {                                                                                         \
-        frame<16, PORTABLE_BYTE_SHUFFLES>(s);                                                 \
+        __VA_ARGS__;                                                                          \
     }                                                                                         \
-    constexpr ScalerFrame frame##Paths[] = {SCALER_X86_LIST(frame) frame##Portable};          \
-    static_assert(std::size(frame##Paths) == SCALER_PATH_COUNT);                              \
+    SCALER_X86_FRAMES(Name##Any)                                                              \
+    void Name##AnyPortable(const ScalerSurfaces& s)                                           \
+    {                                                                                         \
+        Name##Any<16, PORTABLE_BYTE_SHUFFLES>(s);                                             \
+    }                                                                                         \
+    constexpr ScalerFrame Name##Paths[] = {SCALER_X86_LIST(Name##Any) Name##AnyPortable};     \
+    static_assert(std::size(Name##Paths) == SCALER_PATH_COUNT);                               \
     }                                                                                         \
     void Name()                                                                               \
     {                                                                                         \
-        presentScaled(frame##Paths);                                                          \
+        presentScaled(Name##Paths);                                                           \
     }

@@ -296,6 +296,12 @@ SCALER_INLINE void unpackRow24(const uint8_t* s, uint32_t* out)
 
 using Surfaces = ScalerSurfaces;
 
+// Whether the back buffer has 16-bit pixels; the scalers treat any other depth as 3 bytes.
+inline bool sixteenBits()
+{
+    return screen->format->BytesPerPixel == 2;
+}
+
 // Top bit of every 5-6-5 component.
 inline uint16_t scanlineMask()
 {
