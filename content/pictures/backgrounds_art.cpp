@@ -1,4 +1,6 @@
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+
+#include "content/pictures/sprites_scene.h"
 
 #include <algorithm>
 #include <cmath>

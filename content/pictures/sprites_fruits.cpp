@@ -1,6 +1,7 @@
 // The two fruit strips: five fruits at rest, their sparkles, the morph in-betweens read
 // through the game's morph table, the pick marker (the lion's paw) and the cursor.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_fruits.h"
+
 #include "content/pictures/sprite_kit.h"
 
 #include <algorithm>

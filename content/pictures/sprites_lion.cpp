@@ -3,7 +3,8 @@
 // a table of poses, so every frame keeps the same drawing. Squash and stretch are
 // bodies of their own, never a rescaled frame, and every frame keeps a pixel clear of
 // the cell's edges so nothing is cut where the game draws it.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_lion.h"
+
 #include "content/pictures/sprite_kit.h"
 
 #include <iterator>

@@ -1,6 +1,8 @@
 // The scene's smaller strips: birds and flowers (two sets each), the butterfly of the
 // ending, the totem between the boards, the turning sun and the pause menu's icons.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_scene.h"
+
+#include "content/pictures/backgrounds_art.h"
 #include "content/pictures/sprite_kit.h"
 
 #include <cmath>

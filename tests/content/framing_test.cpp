@@ -2,7 +2,7 @@
 // to edge, so the trees that frame the sky must keep out of every line and the room
 // around it, leaving the text on open evening sky.
 #include "app/translation.h"
-#include "content/pictures/art.h"
+#include "content/pictures/framing_art.h"
 
 #include <gtest/gtest.h>
 

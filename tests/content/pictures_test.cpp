@@ -1,7 +1,10 @@
 // Every picture the game loads at start-up and on the maker's splash, as the generator
 // writes it: decodable by SDL at the size the screens are laid out for, safe against
 // the colour key in 16 bits, fonts laid out for the cutter, title layers tileable.
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+#include "content/pictures/fonts_art.h"
+#include "content/pictures/sprites_fruits.h"
+#include "content/pictures/sprites_scene.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 

@@ -1,7 +1,8 @@
 // The sprite strips as the generator writes them into the archive: cut into the cells
 // the game expects, with ink in every frame the game draws, fruits that stay apart
 // without colour, and a sun whose cells blend into the first background.
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+#include "content/pictures/sprites_scene.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 #include "support/textcontrast.h"
