@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal build and
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more in an
-# arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
+# Installs what is missing, builds, and runs every test: in the normal build, in a build
+# by Clang, in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more
+# in an arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
 # under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
 # build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
 # finding fails the run.
@@ -18,6 +18,12 @@ echo "== normal build"
 build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
+
+# The game and its tests built by Clang as well: what only one compiler accepts is a
+# fault waiting for a packager.
+echo "== clang build"
+CC=clang CXX=clang++ build "$ROOT/build-clang" -DZESTREL_TESTS=ON -DZESTREL_BENCH=OFF
+(cd "$ROOT/build-clang" && ctest --output-on-failure -j "$(nproc)")
 
 # After the normal build: its data is what the ARM build's must equal.
 echo "== arm64 cross build, tests under qemu"

@@ -141,11 +141,11 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$ARCH.cmake" >/
 cmake --build "$BUILD" -j "$JOBS"
 file "$BUILD/run/zestrel" | grep -q "ELF.*ARM" || fail "$BUILD/run/zestrel is not an ARM program: $(file -b "$BUILD/run/zestrel")"
 
-# On arm64 the scalers' vectors are NEON: its instructions are in the object, and the
+# On arm64 the scalers' vectors are NEON: its instructions are in their objects, and the
 # scaler tests run on a path of that name.
 if [ "$ARCH" = arm64 ]; then
-    neon=$("$TRIPLET-objdump" -d "$BUILD/CMakeFiles/zestrel_core.dir/src/gfx/Scaling.cpp.o" \
-        | grep -cE '\sv[0-9]+\.(16b|8h|4s)' || true)
+    neon=$(for object in "$BUILD"/CMakeFiles/zestrel_core.dir/src/gfx/scaler*.cpp.o; do
+        "$TRIPLET-objdump" -d "$object"; done | grep -cE '\sv[0-9]+\.(16b|8h|4s)' || true)
     [ "$neon" -ge 100 ] || fail "the scalers hold only $neon NEON instructions"
     cases=$(QEMU_LD_PREFIX="$SYSROOT" "$BUILD/Scaling_test" --gtest_list_tests | grep -cE '_neon( |$)' || true)
     [ "$cases" -gt 0 ] || fail "the scaler tests have no NEON cases"

@@ -32,12 +32,10 @@ target_compile_definitions(web_modplug PRIVATE HAVE_CONFIG_H MODPLUG_BUILD=1 MOD
 target_compile_options(web_modplug PRIVATE -O2 -w)
 set_target_properties(web_modplug PROPERTIES CXX_STANDARD 14)   # it still declares register variables
 
-# The game: every module but the desktop's platform file and the scalers, which use GCC
-# vector extensions; the page scales the 320x240 canvas itself.
-file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/platform_native.cpp
-  ${CMAKE_SOURCE_DIR}/src/gfx/Scaling.cpp)
-add_executable(zestrel ${CORE_SOURCES})   # Scaling_stub.cpp stands in for the scalers
+# The game, with the browser's platform files (cmake/sources.cmake). The page scales the
+# 320x240 canvas itself, so the scalers are built but never run.
+zestrel_game_sources(CORE_SOURCES web)
+add_executable(zestrel ${CORE_SOURCES})
 target_include_directories(zestrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(zestrel PRIVATE MODPLUG_STATIC)
 target_compile_options(zestrel PRIVATE ${WEB_FLAGS} -Wall -Wextra -Wshadow -Wno-deprecated-declarations)

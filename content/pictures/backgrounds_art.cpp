@@ -1,4 +1,6 @@
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+
+#include "content/pictures/sprites_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +13,7 @@ constexpr int W = 320, H = 240;
 constexpr int TRUNK_L = 0, TRUNK_L_W = 12;        // left margin tree, x 0..11
 constexpr int TRUNK_R = 308, TRUNK_R_W = 12;      // right margin tree, x 308..319
 constexpr int FRAME = 3;                          // wooden frame around each board
-constexpr int LEGEND_X = 150, LEGEND_Y = 57, LEGEND_W = 20, LEGEND_H = 124;
+constexpr int LEGEND_FRAME_X = 150, LEGEND_FRAME_Y = 57, LEGEND_FRAME_W = 20, LEGEND_FRAME_H = 124;
 constexpr int HORIZON_Y = 44;                     // where the far scenery meets the canopy
 constexpr int DUSK_SUN_X = 200;                   // clear of the move counter and the score
 
@@ -451,7 +453,7 @@ void paintGapVines(Canvas& c, const Mood& m, int mood)
     Canvas v = makeCanvas(W, H, KEY_MAGENTA);
     for (int side = 0; side < 2; side++) {
         int x0 = side ? 171 : 147;
-        for (int y = LEGEND_Y - 6; y < GROUND_Y - 34; y++) {
+        for (int y = LEGEND_FRAME_Y - 6; y < GROUND_Y - 34; y++) {
             int x = x0 + (periodicNoise(m.seed + 70 + uint32_t(side), y, 256, 16) > 128 ? 1 : 0);
             plot(v, x, y, P(m.wall[1]));
             if (y % 11 == (side ? 4 : 9)) {
@@ -466,27 +468,27 @@ void paintGapVines(Canvas& c, const Mood& m, int mood)
     }
     // Leaves that lean over a clearing's edge are trimmed: the ground behind the fruits
     // stays calm.
-    for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X})
-        paintRect(v, left, BOARD_TOP_Y, BOARD_W, BOARD_H, KEY_MAGENTA);
+    for (int left : {BOARD_X, TARGET_X})
+        paintRect(v, left, BOARD_Y, BOARD_W, BOARD_H, KEY_MAGENTA);
     pasteKeyed(c, v, 0, 0);
 }
 
 // The fruit legend sits in a slot of the clearings' ground between the boards.
 void paintLegendPost(Canvas& c, const Mood& m, int mood)
 {
-    paintRoundRect(c, LEGEND_X - 1, LEGEND_Y - 1, LEGEND_W + 2, LEGEND_H + 2, 6, P(m.bark[0]));
-    paintRoundRect(c, LEGEND_X, LEGEND_Y, LEGEND_W, LEGEND_H, 5, P(m.clearing[0]));
+    paintRoundRect(c, LEGEND_FRAME_X - 1, LEGEND_FRAME_Y - 1, LEGEND_FRAME_W + 2, LEGEND_FRAME_H + 2, 6, P(m.bark[0]));
+    paintRoundRect(c, LEGEND_FRAME_X, LEGEND_FRAME_Y, LEGEND_FRAME_W, LEGEND_FRAME_H, 5, P(m.clearing[0]));
     // The same ground as the clearings, with the same grain (stepping up only: the slot
     // is their darkest tone).
-    for (int y = LEGEND_Y; y < LEGEND_Y + LEGEND_H; y++)
-        for (int x = LEGEND_X; x < LEGEND_X + LEGEND_W; x++)
+    for (int y = LEGEND_FRAME_Y; y < LEGEND_FRAME_Y + LEGEND_FRAME_H; y++)
+        for (int x = LEGEND_FRAME_X; x < LEGEND_FRAME_X + LEGEND_FRAME_W; x++)
             if (pixelAt(c, x, y) == P(m.clearing[0]) && groundGrain(mood, m.seed + 90, x, y) > 0)
                 plot(c, x, y, P(m.clearing[1]));
-    paintRect(c, LEGEND_X + 3, LEGEND_Y, LEGEND_W - 6, 1, darkerOf(P(m.clearing[0])));
-    paintRect(c, LEGEND_X, LEGEND_Y + 5, 1, LEGEND_H - 10, darkerOf(P(m.clearing[0])));
+    paintRect(c, LEGEND_FRAME_X + 3, LEGEND_FRAME_Y, LEGEND_FRAME_W - 6, 1, darkerOf(P(m.clearing[0])));
+    paintRect(c, LEGEND_FRAME_X, LEGEND_FRAME_Y + 5, 1, LEGEND_FRAME_H - 10, darkerOf(P(m.clearing[0])));
     // Lit like the clearings: the far edge catches the light.
-    paintRect(c, LEGEND_X + LEGEND_W - 1, LEGEND_Y + 5, 1, LEGEND_H - 10, P(m.clearing[2]));
-    paintRect(c, LEGEND_X + 4, LEGEND_Y + LEGEND_H - 1, LEGEND_W - 8, 1, P(m.clearing[2]));
+    paintRect(c, LEGEND_FRAME_X + LEGEND_FRAME_W - 1, LEGEND_FRAME_Y + 5, 1, LEGEND_FRAME_H - 10, P(m.clearing[2]));
+    paintRect(c, LEGEND_FRAME_X + 4, LEGEND_FRAME_Y + LEGEND_FRAME_H - 1, LEGEND_FRAME_W - 8, 1, P(m.clearing[2]));
 }
 
 void paintHudPanel(Canvas& c, const Mood& m, const HudPanel& p)
@@ -559,11 +561,11 @@ void paintTotemPosts(Canvas& c)
     const PalColour left[TOTEM_POST_W] = {C_WOOD_1, C_WOOD_2, C_WOOD_0};   // x 144..146
     constexpr int LASHING = 4;   // rows of twisted rope under a dark cord, then a cord
     for (int side = 0; side < 2; side++) {
-        int x0 = side ? TOTEM_SCREEN_X + TOTEM_W - TOTEM_POST_W : TOTEM_SCREEN_X;
-        for (int y = TOTEM_SCREEN_Y; y < TOTEM_SCREEN_Y + TOTEM_PLINTH_Y; y++)
+        int x0 = side ? TOTEM_X + TOTEM_W - TOTEM_POST_W : TOTEM_X;
+        for (int y = TOTEM_Y; y < TOTEM_Y + TOTEM_PLINTH_Y; y++)
             for (int i = 0; i < TOTEM_POST_W; i++) {
                 PalColour tone = left[side ? TOTEM_POST_W - 1 - i : i];
-                int r = y - TOTEM_SCREEN_Y;
+                int r = y - TOTEM_Y;
                 if (r == 0 || r == LASHING)
                     tone = C_WOOD_0;
                 else if (r < LASHING)
@@ -733,14 +735,14 @@ Canvas backgroundPicture(int mood)
     paintTrunk(c, m, TRUNK_L, TRUNK_L_W, int(m.seed) + 20);
     paintTrunk(c, m, TRUNK_R, TRUNK_R_W, int(m.seed) + 21);
     paintBranch(c, m);
-    paintPanel(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintPanel(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, mood & 3, BOARD_X, BOARD_Y, BOARD_W, BOARD_H);
+    paintPanel(c, m, mood & 3, TARGET_X, BOARD_Y, BOARD_W, BOARD_H);
     paintLegendPost(c, m, mood & 3);
     paintGapVines(c, m, mood & 3);
     paintGround(c, m);
     paintGroundDetail(c, m, mood & 3);
-    paintClearing(c, m, mood & 3, BOARD_LEFT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
-    paintClearing(c, m, mood & 3, BOARD_RIGHT_X, BOARD_TOP_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, BOARD_X, BOARD_Y, BOARD_W, BOARD_H);
+    paintClearing(c, m, mood & 3, TARGET_X, BOARD_Y, BOARD_W, BOARD_H);
     paintTotemFooting(c, 0, 0);
     paintStump(c, m);
     paintTotemPosts(c);

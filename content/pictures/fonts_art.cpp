@@ -1,4 +1,4 @@
-#include "content/pictures/art.h"
+#include "content/pictures/fonts_art.h"
 
 #include <algorithm>
 #include <cstdlib>

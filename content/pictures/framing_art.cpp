@@ -1,6 +1,10 @@
 // The pictures of the framing screens: the tutorial's nodding hippo and the ending's
 // celebration under the evening sky.
-#include "content/pictures/art.h"
+#include "content/pictures/framing_art.h"
+
+#include "content/pictures/sprites_fruits.h"
+#include "content/pictures/sprites_lion.h"
+#include "content/pictures/sprites_scene.h"
 #include "content/pictures/sprite_kit.h"
 
 #include <cmath>

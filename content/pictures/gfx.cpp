@@ -1,4 +1,11 @@
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+#include "content/pictures/fonts_art.h"
+#include "content/pictures/framing_art.h"
+#include "content/pictures/hud_art.h"
+#include "content/pictures/sprites_fruits.h"
+#include "content/pictures/sprites_lion.h"
+#include "content/pictures/sprites_scene.h"
+#include "content/pictures/title_art.h"
 #include "content/writers/bmp.h"
 #include "content/members.h"
 

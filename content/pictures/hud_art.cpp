@@ -1,4 +1,4 @@
-#include "content/pictures/art.h"
+#include "content/pictures/hud_art.h"
 
 #include <algorithm>
 #include <iterator>

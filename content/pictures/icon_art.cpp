@@ -1,6 +1,6 @@
 #include "content/pictures/icon_art.h"
 
-#include "content/pictures/art.h"
+#include "content/pictures/hud_art.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,7 @@
-#include "content/pictures/art.h"
+#include "content/pictures/maker_art.h"
+
+#include "content/pictures/fonts_art.h"
+#include "content/pictures/title_art.h"
 #include "content/writers/bmp.h"
 #include "content/members.h"
 

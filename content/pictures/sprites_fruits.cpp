@@ -1,6 +1,7 @@
 // The two fruit strips: five fruits at rest, their sparkles, the morph in-betweens read
 // through the game's morph table, the pick marker (the lion's paw) and the cursor.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_fruits.h"
+
 #include "content/pictures/sprite_kit.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int CELL = 16;
+constexpr int STRIP_CELL = 16;
 
 // One fruit: its grid and the colours of its letters. Shared letters: o outline (the
 // fruit's own darkest shade), d shade, m body, l lit side, w highlight; s, t stems and
@@ -288,7 +289,7 @@ const FruitArt fruitSets[2][5] = {
 
 Canvas grapesSprite()
 {
-    Canvas c = gridSprite(CELL, CELL, grapeStem, grapeInk, 1, 1);
+    Canvas c = gridSprite(STRIP_CELL, STRIP_CELL, grapeStem, grapeInk, 1, 1);
     // Back row to front row: two, three, two, one berries; a bunch smaller than the
     // pear and the pineapple above it, bigger than the banana below.
     const Point berries[] = {{3, 3}, {7, 3}, {0, 6}, {4, 6}, {8, 6},
@@ -306,7 +307,7 @@ Canvas fruitSprite(int set, int kind)
     const FruitArt& f = fruitSets[set][kind];
     if (f.rows.empty())
         return grapesSprite();
-    return gridSprite(CELL, CELL, f.rows, f.ink);
+    return gridSprite(STRIP_CELL, STRIP_CELL, f.rows, f.ink);
 }
 
 // ---- Morph in-betweens -------------------------------------------------------------
@@ -442,7 +443,7 @@ Canvas reposed(const Canvas& f, int rows, int columns, bool centred)
 // How many pairs a pose may add across or down and stay a pixel inside the cell.
 int roomFor(int extent, int wanted)
 {
-    return std::max(0, std::min(wanted, (CELL - 2 - extent) / 2));
+    return std::max(0, std::min(wanted, (STRIP_CELL - 2 - extent) / 2));
 }
 
 Canvas stretched(const Canvas& f)
@@ -547,7 +548,7 @@ const GridInk pawInk[] = {
 // fruit gives under the toes.
 Canvas pawFrame(int lift, int rays)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     paintGrid(c, 0, 1 + lift, paw, pawInk);
     const Rgb lit = pal(C_WHITE), glow = pal(C_SUN_0);
     if (rays >= 1) {
@@ -567,9 +568,9 @@ Canvas pawFrame(int lift, int rays)
 // ---- The cursor: corner brackets that breathe in and out ---------------------------
 Canvas cursorFrame(int inset, bool lightSet)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     Rgb lit = pal(lightSet ? C_SUN_0 : C_WHITE), edge = pal(lightSet ? C_ORANGE_1 : C_SKY_0);
-    const int lo = inset, hi = CELL - 1 - inset, len = 4;
+    const int lo = inset, hi = STRIP_CELL - 1 - inset, len = 4;
     for (int sx : {0, 1})
         for (int sy : {0, 1}) {
             int x = sx ? hi : lo, y = sy ? hi : lo, dx = sx ? -1 : 1, dy = sy ? -1 : 1;
@@ -580,8 +581,8 @@ Canvas cursorFrame(int inset, bool lightSet)
         }
     // A dark edge inside the brackets keeps them apart from any fruit colour.
     Canvas ring = c;
-    for (int y = 0; y < CELL; y++)
-        for (int x = 0; x < CELL; x++)
+    for (int y = 0; y < STRIP_CELL; y++)
+        for (int x = 0; x < STRIP_CELL; x++)
             if (!isInk(ring, x, y) && (isInk(ring, x - 1, y) || isInk(ring, x + 1, y) ||
                                        isInk(ring, x, y - 1) || isInk(ring, x, y + 1)))
                 plot(c, x, y, edge);
@@ -598,11 +599,11 @@ Canvas fruitRestPicture(int set, int kind)
 Canvas fruitStripPicture(int set)
 {
     constexpr int COLUMNS = FRUIT_STRIP_COLUMNS;
-    Canvas strip = makeStrip(COLUMNS, FRUIT_STRIP_ROWS, CELL, CELL);
+    Canvas strip = makeStrip(COLUMNS, FRUIT_STRIP_ROWS, STRIP_CELL, STRIP_CELL);
     Canvas fruits[5];
     for (int k = 0; k < 5; k++)
         fruits[k] = fruitSprite(set, k);
-    auto put = [&](int index, const Canvas& cell) { putCell(strip, COLUMNS, CELL, CELL, index, cell); };
+    auto put = [&](int index, const Canvas& cell) { putCell(strip, COLUMNS, STRIP_CELL, STRIP_CELL, index, cell); };
 
     for (int k = 0; k < 5; k++) {
         put(k, fruits[k]);

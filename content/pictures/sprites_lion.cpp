@@ -3,14 +3,15 @@
 // a table of poses, so every frame keeps the same drawing. Squash and stretch are
 // bodies of their own, never a rescaled frame, and every frame keeps a pixel clear of
 // the cell's edges so nothing is cut where the game draws it.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_lion.h"
+
 #include "content/pictures/sprite_kit.h"
 
 #include <iterator>
 
 namespace {
 
-constexpr int CELL = 32;
+constexpr int STRIP_CELL = 32;
 
 const GridInk lionInk[] = {
     {'k', pal(C_WOOD_1)}, {'M', pal(C_ORANGE_1)}, {'m', pal(C_ORANGE_0)}, {'y', pal(C_SUN_1)},
@@ -251,7 +252,7 @@ void paintZ(Canvas& c, Zee z, int frame)
 {
     if (z == NO_Z)
         return;
-    Canvas zc = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas zc = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     const GridInk ink[] = {{'z', pal(C_VIOLET_0)}};
     // A pale thought bubble with a dark "z" in it and a dot trailing back to the head:
     // a light shape in a dark rim shows on the night's sky as on the morning's leaves.
@@ -268,7 +269,7 @@ void paintZ(Canvas& c, Zee z, int frame)
 
 Canvas lionFrame(const Pose& p, int frame)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     const BodyArt& b = bodies[p.body];
     paintGrid(c, b.x, b.y + p.dy, b.rows, lionInk);
     if (p.tailFlick && b.tailX >= 0)
@@ -287,7 +288,7 @@ Canvas lionFrame(const Pose& p, int frame)
     else if (p.arm == ARMS_HIGH) {
         // Both paws thrown up beside the mane.
         paintGrid(c, 2, hy + 4, armUp, lionInk);
-        paintGrid(c, CELL - 2 - 6, hy + 4, armUp, lionInk, true);
+        paintGrid(c, STRIP_CELL - 2 - 6, hy + 4, armUp, lionInk, true);
     }
     paintZ(c, p.z, frame);
     return c;
@@ -297,10 +298,10 @@ Canvas lionFrame(const Pose& p, int frame)
 
 Canvas lionStripPicture()
 {
-    Canvas strip = makeStrip(LION_ANIMS, LION_ROWS, CELL, CELL);
+    Canvas strip = makeStrip(LION_ANIMS, LION_ROWS, STRIP_CELL, STRIP_CELL);
     for (int a = 0; a < LION_ANIMS; a++)
         for (int f = 0; f < LION_FRAMES[a]; f++)
-            putCell(strip, LION_ANIMS, CELL, CELL, f * LION_ANIMS + a, lionFrame(poses[a][f], f));
+            putCell(strip, LION_ANIMS, STRIP_CELL, STRIP_CELL, f * LION_ANIMS + a, lionFrame(poses[a][f], f));
     return strip;
 }
 

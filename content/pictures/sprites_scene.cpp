@@ -1,6 +1,8 @@
 // The scene's smaller strips: birds and flowers (two sets each), the butterfly of the
 // ending, the totem between the boards, the turning sun and the pause menu's icons.
-#include "content/pictures/art.h"
+#include "content/pictures/sprites_scene.h"
+
+#include "content/pictures/backgrounds_art.h"
 #include "content/pictures/sprite_kit.h"
 
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr int CELL = 16;
+constexpr int STRIP_CELL = 16;
 
 // ---- Birds ------------------------------------------------------------------------
 // A side view facing left made of a body and one of three wings; the flight to the
@@ -102,7 +104,7 @@ enum Wing { W_UP, W_MID, W_DOWN, W_FOLDED };
 
 Canvas birdSide(const BirdStyle& st, Wing wing, int bodyY, bool feet)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     std::span<const GridInk> ink(st.ink);
     if (wing == W_UP)
         paintGrid(c, 6, bodyY - 4, wingUp, ink);
@@ -122,7 +124,7 @@ Canvas birdSide(const BirdStyle& st, Wing wing, int bodyY, bool feet)
 
 Canvas birdFrontView(const BirdStyle& st, bool up)
 {
-    Canvas c = makeCanvas(CELL, CELL, KEY_MAGENTA);
+    Canvas c = makeCanvas(STRIP_CELL, STRIP_CELL, KEY_MAGENTA);
     std::span<const GridInk> ink(st.ink);
     int wy = up ? 3 : 8;
     paintGrid(c, 0, wy, up ? std::span<const char* const>(wingFrontUp) : std::span<const char* const>(wingFrontDown), ink);
@@ -136,8 +138,8 @@ Canvas birdFrontView(const BirdStyle& st, bool up)
 Canvas birdStrip(int set)
 {
     const BirdStyle& st = birdStyles[set];
-    Canvas strip = makeStrip(5, 3, CELL, CELL);
-    auto put = [&](int i, const Canvas& c) { putCell(strip, 5, CELL, CELL, i, c); };
+    Canvas strip = makeStrip(5, 3, STRIP_CELL, STRIP_CELL);
+    auto put = [&](int i, const Canvas& c) { putCell(strip, 5, STRIP_CELL, STRIP_CELL, i, c); };
     const Wing flight[3] = {W_UP, W_MID, W_DOWN};
     for (int i = 0; i < 3; i++) {
         Canvas left = birdSide(st, flight[i], 6 + (i == 2 ? -1 : 0), false);
@@ -342,13 +344,13 @@ Canvas flowerStrip(int set)
     std::vector<GridInk> ink(std::begin(st.ink), std::end(st.ink));
     ink.push_back({'s', pal(C_LEAF_3)});
     ink.push_back({'S', pal(C_LEAF_2)});
-    Canvas strip = makeStrip(FLOWER_FRAMES, 1, CELL, CELL);
+    Canvas strip = makeStrip(FLOWER_FRAMES, 1, STRIP_CELL, STRIP_CELL);
     const std::span<const char* const> heads[5] = {budClosed, budColour, budOpening, st.open, st.full};
     for (int i = 0; i < 5; i++)
-        putCell(strip, FLOWER_FRAMES, CELL, CELL, i, gridSprite(CELL, CELL, heads[i], ink));
+        putCell(strip, FLOWER_FRAMES, STRIP_CELL, STRIP_CELL, i, gridSprite(STRIP_CELL, STRIP_CELL, heads[i], ink));
     // The two leaves sit at different heights, so stacked pieces alternate like a stalk.
-    putCell(strip, FLOWER_FRAMES, CELL, CELL, 5, gridSprite(CELL, CELL, stemLeafLeft, ink));
-    putCell(strip, FLOWER_FRAMES, CELL, CELL, 6, gridSprite(CELL, CELL, stemLeafRight, ink));
+    putCell(strip, FLOWER_FRAMES, STRIP_CELL, STRIP_CELL, 5, gridSprite(STRIP_CELL, STRIP_CELL, stemLeafLeft, ink));
+    putCell(strip, FLOWER_FRAMES, STRIP_CELL, STRIP_CELL, 6, gridSprite(STRIP_CELL, STRIP_CELL, stemLeafRight, ink));
     return strip;
 }
 
@@ -436,7 +438,7 @@ void totemPillar(Canvas& c)
     paintRect(c, POLE_X0 + 1, band + 4, POLE_X1 - POLE_X0 - 1, 1, pal(C_SHADOW));
     // Below the pole, the stone footing every background has there, so the base meets
     // each mood's ground.
-    paintTotemFooting(c, -TOTEM_SCREEN_X, -TOTEM_SCREEN_Y);
+    paintTotemFooting(c, -TOTEM_X, -TOTEM_Y);
 }
 
 void totemFace(Canvas& c, TotemPart part, int frame)
@@ -493,7 +495,7 @@ void totemFace(Canvas& c, TotemPart part, int frame)
 // HUD: its centre inside the 64x64 cell (at 192, 0 on screen), its disc and its rays.
 // The score's panel frame begins 20 pixels into the cell: the whole disc, outline and
 // all, stays left of it, and only rays pass behind the panel.
-constexpr int SUN_X = 10, SUN_Y = 14, SUN_R = 7, SUN_RAY_SHORT = 11, SUN_RAY_LONG = 13;
+constexpr int SUN_DISC_X = 10, SUN_DISC_Y = 14, SUN_R = 7, SUN_RAY_SHORT = 11, SUN_RAY_LONG = 13;
 
 // Sky of the morning background: the sun shows only over these, so hills, clouds, the
 // bough and the score's panel stay in front of it.
@@ -510,9 +512,9 @@ bool isMorningSky(Rgb p)
 double rayRoom(double ca, double sa, double len)
 {
     if (ca < 0)
-        len = std::min(len, (SUN_X - 2) / -ca);
+        len = std::min(len, (SUN_DISC_X - 2) / -ca);
     if (sa < 0)
-        len = std::min(len, (SUN_Y - 2) / -sa);
+        len = std::min(len, (SUN_DISC_Y - 2) / -sa);
     return len;
 }
 
@@ -526,15 +528,15 @@ Canvas sunSprite(int frame)
         double ca = std::cos(a), sa = std::sin(a);
         double len = rayRoom(ca, sa, i % 2 ? SUN_RAY_SHORT : SUN_RAY_LONG);
         Point tri[3] = {
-            {SUN_X + int(std::lround(ca * (SUN_R - 1) - sa * 3)), SUN_Y + int(std::lround(sa * (SUN_R - 1) + ca * 3))},
-            {SUN_X + int(std::lround(ca * len)), SUN_Y + int(std::lround(sa * len))},
-            {SUN_X + int(std::lround(ca * (SUN_R - 1) + sa * 3)), SUN_Y + int(std::lround(sa * (SUN_R - 1) - ca * 3))},
+            {SUN_DISC_X + int(std::lround(ca * (SUN_R - 1) - sa * 3)), SUN_DISC_Y + int(std::lround(sa * (SUN_R - 1) + ca * 3))},
+            {SUN_DISC_X + int(std::lround(ca * len)), SUN_DISC_Y + int(std::lround(sa * len))},
+            {SUN_DISC_X + int(std::lround(ca * (SUN_R - 1) + sa * 3)), SUN_DISC_Y + int(std::lround(sa * (SUN_R - 1) - ca * 3))},
         };
         paintPolygon(s, tri, pal(i % 2 ? C_SUN_1 : C_ORANGE_0));
     }
-    paintDisc(s, SUN_X, SUN_Y, SUN_R, pal(C_SUN_1));
-    paintEllipse(s, SUN_X - 1, SUN_Y - 1, SUN_R - 2, SUN_R - 2, pal(C_SUN_0));
-    paintEllipse(s, SUN_X - 4, SUN_Y - 5, 2, 1, pal(C_CREAM));
+    paintDisc(s, SUN_DISC_X, SUN_DISC_Y, SUN_R, pal(C_SUN_1));
+    paintEllipse(s, SUN_DISC_X - 1, SUN_DISC_Y - 1, SUN_R - 2, SUN_R - 2, pal(C_SUN_0));
+    paintEllipse(s, SUN_DISC_X - 4, SUN_DISC_Y - 5, 2, 1, pal(C_CREAM));
     // A sleepy, content face.
     const GridInk ink[] = {{'e', pal(C_ORANGE_1)}, {'c', pal(C_DUSK_3)}};
     const char* const face[] = {
@@ -544,7 +546,7 @@ Canvas sunSprite(int frame)
         "c..e.e..c",
         "....e....",
     };
-    paintGrid(s, SUN_X - 4, SUN_Y - 2, face, ink);
+    paintGrid(s, SUN_DISC_X - 4, SUN_DISC_Y - 2, face, ink);
     outlineDarker(s);
     return s;
 }
@@ -627,9 +629,9 @@ Canvas flowerStripPicture(int set) { return flowerStrip(set & 1); }
 
 Canvas butterflyStripPicture()
 {
-    Canvas strip = makeStrip(2, 1, CELL, CELL);
-    putCell(strip, 2, CELL, CELL, 0, gridSprite(CELL, CELL, butterflyOpen, butterflyInk));
-    putCell(strip, 2, CELL, CELL, 1, gridSprite(CELL, CELL, butterflyShut, butterflyInk));
+    Canvas strip = makeStrip(2, 1, STRIP_CELL, STRIP_CELL);
+    putCell(strip, 2, STRIP_CELL, STRIP_CELL, 0, gridSprite(STRIP_CELL, STRIP_CELL, butterflyOpen, butterflyInk));
+    putCell(strip, 2, STRIP_CELL, STRIP_CELL, 1, gridSprite(STRIP_CELL, STRIP_CELL, butterflyShut, butterflyInk));
     return strip;
 }
 
@@ -637,7 +639,7 @@ Canvas totemStripPicture()
 {
     Canvas strip = makeCanvas(TOTEM_ANIMS * TOTEM_W, TOTEM_FRAMES * TOTEM_H, KEY_MAGENTA);
     // Every background is alike where the figure leaves its cell open.
-    const Canvas backdrop = cropCanvas(backgroundPicture(0), TOTEM_SCREEN_X, TOTEM_SCREEN_Y, TOTEM_W, TOTEM_H);
+    const Canvas backdrop = cropCanvas(backgroundPicture(0), TOTEM_X, TOTEM_Y, TOTEM_W, TOTEM_H);
     for (int a = 0; a < TOTEM_ANIMS; a++)
         for (int f = 0; f < TOTEM_FRAMES; f++) {
             Canvas figure = makeCanvas(TOTEM_W, TOTEM_H, KEY_MAGENTA);
@@ -652,7 +654,7 @@ Canvas totemStripPicture()
 
 Canvas sunStripPicture()
 {
-    Canvas sky = cropCanvas(backgroundPicture(0), SUN_SCREEN_X, 0, SUN_CELL, SUN_CELL);
+    Canvas sky = cropCanvas(backgroundPicture(0), SUN_X, 0, SUN_CELL, SUN_CELL);
     Canvas strip = makeCanvas(SUN_FRAMES * SUN_CELL, SUN_CELL, KEY_MAGENTA);
     for (int f = 0; f < SUN_FRAMES; f++) {
         Canvas cell = sky;

@@ -1,4 +1,6 @@
-#include "content/pictures/art.h"
+#include "content/pictures/title_art.h"
+
+#include "content/pictures/sprites_lion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@ extern int cntFrames;         // position within the group: 0, 1 or 2
 extern int fpsSum;            // lateness in ms still to absorb
 extern int skipFrame;         // 1 if this tick's frame is skipped
 extern int framesSkipped;     // consecutive skipped frames
-extern int lowPower;          // 1: sleep through most of each wait (-lp); written by the command line
+extern int lowPower;          // 1: sleep through most of each wait; written by -lp and by the browser's platformStart
 extern uint32_t sleepMargin;  // ms napped through at the end of a low-power wait; written by controlFPS
 
 // Resets the pacer at the start of a tick loop.

@@ -1,22 +1,12 @@
 // The browser: emscripten's SDL, which is a JavaScript emulation of SDL 1.2 drawing into
 // a canvas. Where it differs from the library, the difference is met here.
 #include "app/platform.h"
+#include "app/platform_web.h"
 
 #include "app/fpshelper.h"
-#include "app/screens.h"
-#include "app/startup.h"
-#include "audio/music.h"
-#include "game/board.h"
-#include "game/gameloop.h"
-#include "game/levelend.h"
-#include "game/levels.h"
-#include "game/queues.h"
-#include "game/savegame.h"
 #include "input/keyhelper.h"
-#include "menu/options.h"
 
 #include <SDL_mixer.h>
-#include <cstdio>
 #include <emscripten.h>
 #include <iterator>
 
@@ -67,8 +57,6 @@ constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_R
 static_assert(std::size(crossHat) == 4);
 Uint8 crossHeld;
 
-int framesShown;
-
 int keyNumber(int sym)
 {
     if (sym < SCANCODE_KEY)
@@ -95,6 +83,8 @@ void crossToHat(SDL_Event* event)
 }
 
 }  // namespace
+
+int framesShown;
 
 void platformStart()
 {
@@ -167,26 +157,4 @@ void platformEvent(SDL_Event* event)
 const char* platformUserFolder()
 {
     return "save";
-}
-
-// The page's test hook: what the game shows now, as JSON.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
-{
-    static char text[1024];
-    const char* name = activeScreen;
-    if (!*name)
-        name = screens[currentScreen].name ? screens[currentScreen].name : "";
-    int level = currentSource && levels ? int((currentSource - levels) / LEVEL_RECORD_SIZE) : -1;
-    int n = snprintf(text, sizeof text,
-                     "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
-                     "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
-                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
-                     name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
-                     movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
-                     _sfx_volume_100_, JUMP_KEY);
-    for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
-        n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],
-                      currentSol[2 * k + 1]);
-    snprintf(text + n, sizeof text - size_t(n), "]}");
-    return text;
 }

@@ -13,6 +13,7 @@ const Screen screens[] = {
     { nullptr,      nullptr,        nullptr,            nullptr,          nullptr },
 };
 int currentScreen;
+const char* activeScreen = "";
 
 namespace {
 

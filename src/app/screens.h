@@ -13,6 +13,17 @@ struct Screen {
 extern const Screen screens[];
 extern int currentScreen;   // index of the screen being run; ends on the terminator
 
+// Name of the screen loop running ("play", "pause", "tally", "lose", "gameover",
+// "continue", "tutorial", "ending", "name", the title menu's pages), for tests and
+// debugging; each loop sets it.
+extern const char* activeScreen;
+// Sets activeScreen for the life of a screen loop and puts the caller's name back.
+struct ScreenName {
+    const char* previous;
+    explicit ScreenName(const char* name) : previous(activeScreen) { activeScreen = name; }
+    ~ScreenName() { activeScreen = previous; }
+};
+
 // Runs every screen of table (start-up passes `screens`) in order, each as a tick loop,
 // from the record at currentScreen up to the terminating record. Once done is set (the
 // window was closed) the running screen ends before its next tick and the rest end at

@@ -38,23 +38,36 @@ namespace {
 
 constexpr const char* CAPTION = "Zestrel v1.00.2";
 
-constexpr const char* helpLines[] = {
-    "-w : window mode (not fullscreen)",
-    "-fs : fullscreen (-x2 automatically added)",
-    "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)",
-    "-x1 : no zoom",
-    "-x2 : zoom with no antialiasing",
-    "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)",
-    "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)",
-    "-s2x: zoom with Scale2X algorithm",
-    "-sl2: zoom with Scanline algorithm",
-    "-bl2: zoom with Bilinear algorithm",
-    "-b16 : 16 bits video mode",
-    "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)",
-    "-lp : low power: sleep between frames (best on handhelds and laptops)",
-    "-h : help",
+// The switches and their lines of the help text. -x3 and -x4 choose only the zoom, the
+// scaler switches only the method; -x1 and -x2 choose both, as they always have, so they
+// also undo an earlier -x3 or -x4. -t and -h are read apart: -t is not listed, and -h's
+// line ends the help.
+struct Switch {
+    const char* text;
+    int* setting;
+    int value;
+    int* alsoSetting;   // null, or a second setting the switch gives alsoValue
+    int alsoValue;
+    const char* help;
 };
-static_assert(std::size(helpLines) == 14);
+constexpr Switch switches[] = {
+    // text   setting         value         also         value  help line
+    { "-w",   &fs,            0,            nullptr,     0, "-w : window mode (not fullscreen)" },
+    { "-fs",  &fs,            1,            nullptr,     0, "-fs : fullscreen (-x2 automatically added)" },
+    { "-fd",  &fs,            FULL_DESKTOP, nullptr,     0, "-fd : fullscreen on the desktop's own resolution (largest whole zoom that fits)" },
+    { "-x1",  &ScalingMethod, 0,            &zoomFactor, 0, "-x1 : no zoom" },
+    { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0, "-x2 : zoom with no antialiasing" },
+    { "-x3",  &zoomFactor,    3,            nullptr,     0, "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)" },
+    { "-x4",  &zoomFactor,    4,            nullptr,     0, "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)" },
+    { "-s2x", &ScalingMethod, 2,            nullptr,     0, "-s2x: zoom with Scale2X algorithm" },
+    { "-sl2", &ScalingMethod, 3,            nullptr,     0, "-sl2: zoom with Scanline algorithm" },
+    { "-bl2", &ScalingMethod, 4,            nullptr,     0, "-bl2: zoom with Bilinear algorithm" },
+    { "-b16", &bpp,           16,           nullptr,     0, "-b16 : 16 bits video mode" },
+    { "-b24", &bpp,           24,           nullptr,     0, "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)" },
+    { "-lp",  &lowPower,      1,            nullptr,     0, "-lp : low power: sleep between frames (best on handhelds and laptops)" },
+};
+static_assert(std::size(switches) == 13);
+constexpr const char* HELP_SWITCH_LINE = "-h : help";
 
 struct Picture {
     SDL_Surface** slot;
@@ -150,38 +163,14 @@ void freeSharedPictures()
 
 void printHelp()
 {
-    for (const char* line : helpLines)
-        printf("%s\n", line);
+    for (const Switch& s : switches)
+        printf("%s\n", s.help);
+    printf("%s\n", HELP_SWITCH_LINE);
     fflush(stdout);
 }
 
 int parseCommandLine(int argc, char** argv, int* testMode)
 {
-    // -x3 and -x4 choose only the zoom, the scaler switches only the method; -x1 and
-    // -x2 choose both, as they always have, so they also undo an earlier -x3 or -x4.
-    struct Switch {
-        const char* text;
-        int* setting;
-        int value;
-        int* alsoSetting;   // null, or a second setting the switch gives alsoValue
-        int alsoValue;
-    };
-    const Switch switches[] = {
-        // text   setting         value         also         value
-        { "-w",   &fs,            0,            nullptr,     0 },
-        { "-fs",  &fs,            1,            nullptr,     0 },
-        { "-fd",  &fs,            FULL_DESKTOP, nullptr,     0 },
-        { "-x1",  &ScalingMethod, 0,            &zoomFactor, 0 },
-        { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0 },
-        { "-x3",  &zoomFactor,    3,            nullptr,     0 },
-        { "-x4",  &zoomFactor,    4,            nullptr,     0 },
-        { "-s2x", &ScalingMethod, 2,            nullptr,     0 },
-        { "-sl2", &ScalingMethod, 3,            nullptr,     0 },
-        { "-bl2", &ScalingMethod, 4,            nullptr,     0 },
-        { "-b16", &bpp,           16,           nullptr,     0 },
-        { "-b24", &bpp,           24,           nullptr,     0 },
-        { "-lp",  &lowPower,      1,            nullptr,     0 },
-    };
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {
             printHelp();

@@ -67,6 +67,12 @@ void sysPumpEvents()
     SDL_PumpEvents();
 }
 
+int sysQuitRequested()
+{
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
 void sysBeginPoll()
 {
     if (pollHook)

@@ -15,6 +15,7 @@ int sysPollEvent(SDL_Event* event);   // SDL_PollEvent, key symbols in the game'
 // browser shows the canvas and takes input only then).
 void sysFrameShown(bool slept);
 void sysPumpEvents();                 // SDL_PumpEvents
+int sysQuitRequested();               // SDL_QuitRequested: pumps, then 1 when a close request waits
 void sysBeginPoll();                  // runs the poll hook, once per input poll
 
 // Test side.

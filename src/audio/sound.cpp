@@ -4,13 +4,16 @@
 #include "assets/winqma.h"
 
 #include <cstdlib>
+#include <iterator>
 
-const char* const snd_name[SFX_COUNT] = {
+// Sized by its names, so that one left out fails to compile instead of becoming null.
+const char* const snd_name[] = {
     "fruits_disappear", "lion_hand",       "menu_control",     "select_option",
     "timer_last_10_sec", "hippo",          "bird_flying",      "flower_grow",
     "tambik_eyelong",   "tambik_eyeshort", "tambik_eyesshort", "tambik_jump",
     "tambik_sleep",     "totem_anim",
 };
+static_assert(std::size(snd_name) == SFX_COUNT);
 Mix_Chunk* snd_data[SFX_COUNT];
 int sfxPlays[SFX_COUNT];
 

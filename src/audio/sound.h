@@ -11,7 +11,7 @@ enum {
     SFX_TAMBIK_EYESSHORT, SFX_TAMBIK_JUMP, SFX_TAMBIK_SLEEP, SFX_TOTEM_ANIM
 };
 
-extern const char* const snd_name[SFX_COUNT];   // member base names in the sound archive
+extern const char* const snd_name[];           // member base names in the sound archive, by sound id
 extern Mix_Chunk* snd_data[SFX_COUNT];          // written by loadSFX
 extern int sfxPlays[SFX_COUNT];                 // times each effect was asked for; tests read it
 

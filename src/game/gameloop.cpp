@@ -1,6 +1,7 @@
 #include "game/gameloop.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -39,7 +40,6 @@ int autoStep = 0;
 int restartRequested = 0;
 int musicChanging = 0;
 ModPlugFile* gameMusic = nullptr;
-const char* activeScreen = "";
 
 namespace {
 
@@ -185,7 +185,7 @@ bool clickToCursor()
 {
     if (mouseX == -1)
         return true;
-    if (mouseX <= 15 || mouseY <= 63)
+    if (mouseX < BOARD_X || mouseY < BOARD_Y)
         return false;
     int column = (mouseX - BOARD_X) / CELL;
     int row = (mouseY - BOARD_Y) / CELL;
@@ -290,9 +290,9 @@ void idleScene()
     if (curLionAnim != LION_IDLE)
         return;
     if ((rand() & SLEEP_ANIM_RANDOM) == 0)
-        setLionAnim(1);
+        setLionAnim(LION_BLINK_SHORT);
     else if ((rand() & LONG_BLINK_RANDOM) == 0)
-        setLionAnim(2);
+        setLionAnim(LION_BLINK_LONG);
 }
 
 // Runs one attempt at level until it is solved, lost or left.

@@ -42,16 +42,6 @@ extern int restartRequested;       // RESTART LEVEL was chosen
 extern int musicChanging;          // the old tune fades out before the level's tune starts
 extern ModPlugFile* gameMusic;     // the module this game plays, or null
 
-// Name of the screen loop running ("play", "pause", "tally", "lose", "gameover",
-// "continue", "tutorial", "ending", "name"), for tests and debugging; each loop sets it.
-extern const char* activeScreen;
-// Sets activeScreen for the life of a screen loop and puts the caller's name back.
-struct ScreenName {
-    const char* previous;
-    explicit ScreenName(const char* name) : previous(activeScreen) { activeScreen = name; }
-    ~ScreenName() { activeScreen = previous; }
-};
-
 // Plays one game from level index level (-1: the test level); a and b are the title
 // background's scroll positions, handed to the tutorial when level is 0.
 int run(int level, int a, int b);

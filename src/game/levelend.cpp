@@ -1,6 +1,7 @@
 #include "game/levelend.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
@@ -26,10 +27,7 @@ int tallyPhase = 0;
 
 namespace {
 
-constexpr int TEXT_TIME_UP = 44, TEXT_NO_MOVE_LEFT = 45, TEXT_ALL_GONE = 46;
-constexpr int TEXT_CONTINUE_CHOICE = 52, TEXT_TIME_BONUS = 54, TEXT_LIFE_BONUS = 55, TEXT_MOVE_BONUS = 56;
-constexpr int TEXT_FIRST_TITLE = 57, TITLES = 5;
-constexpr int TEXT_STAGE_NEXT_FMT = 62, TEXT_SCORE = 63, TEXT_CONTINUE = 64, TEXT_HIT_KEY = 88;
+constexpr int TITLES = TEXT_GREAT - TEXT_CONGRATULATIONS + 1;   // the tally's titles, one at random
 constexpr int LINE_SIZE = 64;
 
 enum { PHASE_TIME = 30, PHASE_LIFE = 60, PHASE_MOVE = 90 };
@@ -73,7 +71,7 @@ void drawTally(const Tally& t, int level)
             drawTextCenterAt(screen, t.lines[k], ys[k], fontbig);
     if (t.next < levelCount && !(t.phase & 32)) {
         char stage[LINE_SIZE];
-        snprintf(stage, sizeof stage, getText(TEXT_STAGE_NEXT_FMT), level + 2);
+        snprintf(stage, sizeof stage, getText(TEXT_STAGE_NEXT), level + 2);
         drawTextCenterAt(screen, stage, 186, fontbig);
     }
 }
@@ -193,7 +191,7 @@ int askContinue()
             lastKeyTyped = mouseX <= 159 ? INPUT_LEFT : INPUT_RIGHT;
         if (controlFPS()) {
             fillRect(screen, 0, 0, screen->w, screen->h, BLACK);
-            drawTextCenterAt(screen, getText(TEXT_CONTINUE), 96, fontbig);
+            drawTextCenterAt(screen, getText(TEXT_CONTINUE_ASK), 96, fontbig);
             drawTextCenterAt(screen, getText(TEXT_CONTINUE_CHOICE), 128, font);
             flipScreen();
         }
@@ -250,7 +248,7 @@ int levelSolved(int* level)
 {
     Tally t = {};
     int seconds = timeBonus(), moves = moveBonus();
-    t.title = TEXT_FIRST_TITLE + rand() % TITLES;
+    t.title = TEXT_CONGRATULATIONS + rand() % TITLES;
     formatLines(t, seconds, moves);
     curLionAnim = LION_JUMP;
     curLionFrame = 0;

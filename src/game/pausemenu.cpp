@@ -1,6 +1,7 @@
 #include "game/pausemenu.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
 #include "audio/sound.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int ITEM_HEIGHT = 32;
 constexpr int TEXT_X = 56, ICON_X = 16;
+// The items are the texts BACK TO GAME to EXIT, in order.
+static_assert(TEXT_EXIT - TEXT_BACK_TO_GAME + 1 == PAUSE_ITEMS);
 
 int enabled[PAUSE_ITEMS];
 int selection;
@@ -68,7 +71,7 @@ void handleKeys()
 void drawItem(int item, int withIcon)
 {
     int y = top + ITEM_HEIGHT * item;
-    drawTextAt(screen, getText(item), TEXT_X, y + 8, fontbig);
+    drawTextAt(screen, getText(TEXT_BACK_TO_GAME + item), TEXT_X, y + 8, fontbig);
     if (withIcon)
         if (SDL_Surface* icon = stripFrame(optionsBlocks, item))
             blitImage(icon, ICON_X, y, screen);

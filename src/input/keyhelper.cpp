@@ -227,9 +227,8 @@ void waitKeyUp()
     if (joystick) {
         for (;;) {
             sysDelay(10);
-            sysPumpEvents();
             // A close request ends the wait even with a button stuck down.
-            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0)
+            if (sysQuitRequested())
                 break;
             int buttons = SDL_JoystickNumButtons(joystick);
             if (buttons <= 0)
@@ -237,7 +236,7 @@ void waitKeyUp()
             int held = 0;
             for (int b = 0; b < buttons; b++)
                 held += SDL_JoystickGetButton(joystick, b);
-            if (held == 0 || SDL_QuitRequested())
+            if (held == 0 || sysQuitRequested())
                 break;   // a close request must not wait for a stuck button
         }
     } else {

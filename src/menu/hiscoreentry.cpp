@@ -1,6 +1,7 @@
 #include "menu/hiscoreentry.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
 #include "game/gameloop.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int TEXT_ENTER_NAME = 43;
 constexpr int REPEAT_TICKS = 10;   // ticks without polling after a change
 constexpr int NAME_X = 96;         // the name's eight 16-pixel cells start here
 constexpr int LAST = NAME_LENGTH - 1;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int TEXT_ALREADY_USED = 42;
 constexpr int PROMPT_Y = 124, REFUSAL_Y = 140;
 constexpr int NO_KEY = -1;   // no key symbol equals it
 
@@ -23,12 +22,12 @@ struct KeyStep {
 };
 const KeyStep keySteps[] = {
     // key         prompt
-    { &START_KEY,  13 },   // PRESS START KEY
-    { &LEFT_KEY,   14 },   // PRESS LEFT KEY
-    { &RIGHT_KEY,  15 },   // PRESS RIGHT KEY
-    { &UP_KEY,     16 },   // PRESS UP KEY
-    { &DOWN_KEY,   17 },   // PRESS DOWN KEY
-    { &JUMP_KEY,   18 },   // PRESS ACTION KEY
+    { &START_KEY,  TEXT_PRESS_START_KEY },
+    { &LEFT_KEY,   TEXT_PRESS_LEFT_KEY },
+    { &RIGHT_KEY,  TEXT_PRESS_RIGHT_KEY },
+    { &UP_KEY,     TEXT_PRESS_UP_KEY },
+    { &DOWN_KEY,   TEXT_PRESS_DOWN_KEY },
+    { &JUMP_KEY,   TEXT_PRESS_ACTION_KEY },
 };
 static_assert(std::size(keySteps) == KEY_STEPS);
 

@@ -1,6 +1,7 @@
 #include "menu/menu.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
 #include "app/translation.h"
@@ -34,7 +35,6 @@ int menuTicks;
 namespace {
 
 constexpr const char* VERSION_CAPTION = "ZESTREL V1.00.2";
-constexpr int TEXT_PRESS_START = 5, TEXT_HISCORES = 8;
 constexpr int RELEASE_POLL_MS = 100;
 constexpr int LIST_Y = 104, LIST_STEP = 18;   // first item's y, and the pitch of the list
 constexpr int VERSION_Y = 208, PRESS_START_Y = 128;
@@ -47,12 +47,12 @@ struct MenuItem {
     int y;
 };
 constexpr MenuItem menuItems[] = {
-    // text  y
-    { 6,     LIST_Y },                  // NEW GAME
-    { 7,     LIST_Y + LIST_STEP },      // CONTINUE
-    { 8,     LIST_Y + 2 * LIST_STEP },  // HISCORES
-    { 9,     LIST_Y + 3 * LIST_STEP },  // OPTIONS
-    { 4,     LIST_Y + 4 * LIST_STEP },  // EXIT
+    // text           y
+    { TEXT_NEW_GAME,  LIST_Y },
+    { TEXT_CONTINUE,  LIST_Y + LIST_STEP },
+    { TEXT_HISCORES,  LIST_Y + 2 * LIST_STEP },
+    { TEXT_OPTIONS,   LIST_Y + 3 * LIST_STEP },
+    { TEXT_EXIT,      LIST_Y + 4 * LIST_STEP },
 };
 static_assert(std::size(menuItems) == MENU_ITEMS);
 

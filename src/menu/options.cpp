@@ -29,7 +29,6 @@ int cfgUsed;
 namespace {
 
 constexpr const char* VERSION_CAPTION = "ZESTREL V1.00.2";
-constexpr int TEXT_OPTIONS = 9, TEXT_PRESS_START = 10, TEXT_NOT_AVAILABLE = 11;
 constexpr int TITLE_Y = 40, VERSION_Y = 208;
 constexpr int ROW_Y = 72, ROW_PITCH = 10, BACK_Y = 182;
 constexpr int MARK_X = 14, TEXT_X = 24, VALUE_X = 192;
@@ -41,15 +40,15 @@ struct OptionRow {
     int y;
 };
 constexpr OptionRow optionRows[] = {
-    // text  y
-    { 12,    ROW_Y },                  // CONFIGURE KEYS
-    { 19,    ROW_Y + ROW_PITCH },      // CONFIGURE PAD
-    { 22,    ROW_Y + 2 * ROW_PITCH },  // MUSIC VOLUME
-    { 23,    ROW_Y + 3 * ROW_PITCH },  // SFX VOLUME
-    { 38,    ROW_Y + 4 * ROW_PITCH },  // SOUNDCHECK
-    { 39,    ROW_Y + 5 * ROW_PITCH },  // RESET TO DEFAULT
-    { 40,    ROW_Y + 6 * ROW_PITCH },  // RESET HISCORES
-    { 41,    BACK_Y },                 // BACK TO MENU
+    // text                  y
+    { TEXT_CONFIGURE_KEYS,    ROW_Y },
+    { TEXT_CONFIGURE_PAD,     ROW_Y + ROW_PITCH },
+    { TEXT_MUSIC_VOLUME,      ROW_Y + 2 * ROW_PITCH },
+    { TEXT_SFX_VOLUME,        ROW_Y + 3 * ROW_PITCH },
+    { TEXT_SOUNDCHECK,        ROW_Y + 4 * ROW_PITCH },
+    { TEXT_RESET_TO_DEFAULT,  ROW_Y + 5 * ROW_PITCH },
+    { TEXT_RESET_HISCORES,    ROW_Y + 6 * ROW_PITCH },
+    { TEXT_BACK_TO_MENU,      BACK_Y },
 };
 static_assert(std::size(optionRows) == OPTION_ROWS);
 
@@ -191,7 +190,7 @@ void veilRows()
     int right = 0;
     for (const OptionRow& row : optionRows)
         right = std::max(right, TEXT_X + textWidth(getText(row.text)));
-    const char* const values[] = {getText(TEXT_PRESS_START), getText(TEXT_NOT_AVAILABLE), "100"};
+    const char* const values[] = {getText(TEXT_OPTIONS_PRESS_START), getText(TEXT_NOT_AVAILABLE), "100"};
     for (const char* v : values)
         right = std::max(right, VALUE_X + textWidth(v));
     for (int id = 0; id < SOUNDCHECK_TRACKS; id++)
@@ -242,7 +241,7 @@ void drawOptions()
     for (const OptionRow& row : optionRows)
         drawTextAt(screen, getText(row.text), TEXT_X, row.y, font);
     char value[16];
-    drawTextAt(screen, getText(TEXT_PRESS_START), VALUE_X, optionRows[ROW_KEYS].y, font);
+    drawTextAt(screen, getText(TEXT_OPTIONS_PRESS_START), VALUE_X, optionRows[ROW_KEYS].y, font);
     drawTextAt(screen, getText(TEXT_NOT_AVAILABLE), VALUE_X, optionRows[ROW_PAD].y, font);
     snprintf(value, sizeof value, "%d", _mus_volume_100_);
     drawTextAt(screen, value, VALUE_X, optionRows[ROW_MUSIC].y, font);

@@ -226,8 +226,8 @@ void setLionAnim(int anim)
     curLionAnim = anim;
     curLionFrame = 0;
     curLionLoop = lionAnims[anim].loops;
-    if (anim != LION_JUMP && lionSfx[anim] != -1)
-        playSFX(lionSfx[anim]);
+    if (anim != LION_JUMP && lionAnims[anim].sfx != NO_SFX)
+        playSFX(lionAnims[anim].sfx);
 }
 
 void lionWakeUp()
@@ -247,16 +247,16 @@ void doLionAnim()
         curLionLoop--;
         if (curLionLoop > 0) {
             curLionFrame = lionAnims[a].loopFrame;
-            bool silent = a == LION_JUMP || lionSfx[a] == -1 || (a == LION_SLEEP && curLionLoop % 4 != 0);
+            bool silent = a == LION_JUMP || lionAnims[a].sfx == NO_SFX || (a == LION_SLEEP && curLionLoop % 4 != 0);
             if (!silent)
-                playSFX(lionSfx[a]);
+                playSFX(lionAnims[a].sfx);
         } else {
             setLionAnim(lionAnims[a].next);
         }
     } else {
         curLionFrame = f;
         if (a == LION_JUMP && f == 3)
-            playSFX(lionSfx[LION_JUMP]);
+            playSFX(lionAnims[LION_JUMP].sfx);
     }
     curLionCount = LION_STEP_TICKS;
 }

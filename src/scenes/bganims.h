@@ -1,28 +1,30 @@
 #pragma once
 // bganims -- state of the jungle scene around the board: lion, totem, sun, birds, flowers.
 // Every attempt starts it afresh through loadLevel.
+#include "audio/sound.h"
+
 #include <iterator>
 
-constexpr int LION_IDLE = 4, LION_JUMP = 3, LION_SLEEP = 5, LION_PICK = 6, LION_WAKE = 0;
+// The lion's animations, by their place in lionAnims.
+enum { LION_WAKE, LION_BLINK_SHORT, LION_BLINK_LONG, LION_JUMP, LION_IDLE, LION_SLEEP, LION_PICK,
+       LION_ANIM_COUNT };
+constexpr int NO_SFX = -1;
 constexpr int LION_STEP_TICKS = 10;     // ticks per lion frame
 constexpr int LION_SLEEP_TICKS = 1000;  // idle ticks before the lion falls asleep
 
-struct LionAnim { int frames, loopFrame, loops, next; };
+// Each animation's sound, or NO_SFX; the jump's plays mid-animation, not at its start.
+struct LionAnim { int frames, loopFrame, loops, next, sfx; };
 constexpr LionAnim lionAnims[] = {
-    // frames loopFrame loops next
-    {  3,     0,         1,   4 },   // 0 wake-up blink
-    {  4,     0,         1,   4 },   // 1 short blink
-    {  6,     0,         1,   4 },   // 2 long blink
-    {  7,     0,         2,   0 },   // 3 jump for a solved level
-    {  3,     0,         1,   4 },   // 4 idle, repeats itself
-    {  6,     4,       128,   0 },   // 5 asleep
-    {  3,     0,         1,   4 },   // 6 a pick
+    // frames loopFrame loops next       sfx
+    {  3,     0,         1,   LION_IDLE, SFX_TAMBIK_EYESSHORT },   // wake-up blink
+    {  4,     0,         1,   LION_IDLE, SFX_TAMBIK_EYESHORT },    // short blink
+    {  6,     0,         1,   LION_IDLE, SFX_TAMBIK_EYELONG },     // long blink
+    {  7,     0,         2,   LION_WAKE, SFX_TAMBIK_JUMP },        // jump for a solved level
+    {  3,     0,         1,   LION_IDLE, NO_SFX },                 // idle, repeats itself
+    {  6,     4,       128,   LION_WAKE, SFX_TAMBIK_SLEEP },       // asleep
+    {  3,     0,         1,   LION_IDLE, NO_SFX },                 // a pick
 };
-constexpr int LION_ANIM_COUNT = 7;
 static_assert(std::size(lionAnims) == LION_ANIM_COUNT);
-// Sound id per animation, -1 for silence (the jump's sound plays mid-animation, not at its start).
-constexpr int lionSfx[] = {10, 9, 8, 11, -1, 12, -1};
-static_assert(std::size(lionSfx) == LION_ANIM_COUNT);
 
 constexpr int FLOWER_COUNT = 16;      // 0..7 under the player's board, 8..15 under the target
 enum { FLOWER_HIDDEN, FLOWER_TIMER, FLOWER_TARGET_HEIGHT, FLOWER_HEIGHT, FLOWER_GROWING, FLOWER_BLOOM,

@@ -29,7 +29,6 @@ const int morphFrames[40] = {
 
 namespace {
 
-constexpr int TEXT_MOVE = 47, TEXT_LIVES = 48, TEXT_LIFE = 49, TEXT_AT_STAGE = 50, TEXT_SCORE = 63;
 constexpr int CURSOR_FRAME = 64;
 constexpr int MARKER_FRAME = 55;
 
@@ -123,12 +122,12 @@ void drawFlowers()
         int x = k < BOARD_COLS ? BOARD_X + CELL * k : 48 + CELL * k;
         int h = f[FLOWER_HEIGHT];
         if (f[FLOWER_GROWING])
-            drawFrameTop(strip, 0, x, FLOWER_GROUND_Y - h, h < CELL ? h : CELL);
+            drawFrameTop(strip, 0, x, GROUND_Y - h, h < CELL ? h : CELL);
         else
-            drawFrameTop(strip, f[FLOWER_BLOOM], x, FLOWER_GROUND_Y - h, CELL);
+            drawFrameTop(strip, f[FLOWER_BLOOM], x, GROUND_Y - h, CELL);
         int piece = 5;
         for (int s = h - CELL; s > 0; s -= CELL) {
-            drawFrameTop(strip, piece, x, FLOWER_GROUND_Y - s, s < CELL ? s : CELL);
+            drawFrameTop(strip, piece, x, GROUND_Y - s, s < CELL ? s : CELL);
             piece = piece == 5 ? 6 : 5;
         }
     }

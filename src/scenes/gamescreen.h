@@ -2,15 +2,9 @@
 // gamescreen -- composing the game screen from the board, the effect queues, the scene
 // and the game's counters; the wrapping strip drawer of the scrolling backgrounds; the
 // shared sine tables.
-#include <SDL.h>
+#include "scenes/layout.h"
 
-// Player's board, target board and fruit legend on the 320x240 screen.
-constexpr int BOARD_X = 16, TARGET_X = 176, BOARD_Y = 64, CELL = 16;
-constexpr int LEGEND_X = 152;
-constexpr int LION_X = 144, LION_Y = 175, TOTEM_X = 144, TOTEM_Y = 192;
-constexpr int SUN_X = 192, SUN_Y = 0;
-constexpr int FLOWER_GROUND_Y = 224;
-constexpr int SCORE_X = 216, SCORE_Y = 15;   // the score in the big font
+#include <SDL.h>
 
 // sin and cos of 2*pi*i/512, times 1024, truncated toward zero. Filled before main.
 extern int tsin[512];

@@ -1,11 +1,11 @@
 #include "scenes/tutorial.h"
 
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/translation.h"
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "game/gameloop.h"
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"
 #include "gfx/veil.h"
@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int TEXT_HOW_TO_PLAY = 75, TEXT_RULES_FIRST = 76, TEXT_RULES_LAST = 82;
-constexpr int TEXT_LEVEL_ONE = 83, TEXT_ENDING_TITLE = 84, TEXT_ENDING_FIRST = 85, TEXT_HIT_KEY = 88;
 constexpr int HIPPO_X = 4, HIPPO_Y = 80, TEXT_X = 72;
 constexpr int WING_TICKS = 6;
 constexpr int TEXT_TOP = 50, TEXT_BOTTOM = 210;   // the heading's top, the last line's foot
@@ -40,7 +38,7 @@ int advance(Font f)
 int textWidest()
 {
     int widest = int(strlen(getText(TEXT_HOW_TO_PLAY))) * advance(fontbig);
-    for (int id = TEXT_RULES_FIRST; id <= TEXT_LEVEL_ONE; id++)
+    for (int id = TEXT_RULES_1; id <= TEXT_LEVEL_ONE; id++)
         widest = std::max(widest, int(strlen(getText(id))) * advance(font));
     return std::max(widest, int(strlen(getText(TEXT_HIT_KEY))) * advance(font));
 }
@@ -56,8 +54,8 @@ void drawTutorial(SDL_Surface* hippo, int offset0, int offset1, int leftHalf)
     SDL_Rect to = { HIPPO_X, HIPPO_Y, 0, 0 };
     blitSurface(hippo, &from, screen, &to);
     drawTextAt(screen, getText(TEXT_HOW_TO_PLAY), TEXT_X, TEXT_TOP, fontbig);
-    for (int id = TEXT_RULES_FIRST; id <= TEXT_RULES_LAST; id++)
-        drawTextAt(screen, getText(id), TEXT_X, 90 + 12 * (id - TEXT_RULES_FIRST), font);
+    for (int id = TEXT_RULES_1; id <= TEXT_RULES_7; id++)
+        drawTextAt(screen, getText(id), TEXT_X, 90 + 12 * (id - TEXT_RULES_1), font);
     drawTextAt(screen, getText(TEXT_LEVEL_ONE), TEXT_X, 182, font);
     drawTextAt(screen, getText(TEXT_HIT_KEY), TEXT_X, 202, font);
     flipScreen();
@@ -74,7 +72,7 @@ void drawEnding(SDL_Surface* picture, const Butterfly& b)
         blitImage(wing, b.x + (b.sx >> 7), BUTTERFLY_Y + (b.sy >> 7), screen);
     drawTextCenterAt(screen, getText(TEXT_ENDING_TITLE), 64, fontbig);
     for (int k = 0; k < 3; k++)
-        drawTextCenterAt(screen, getText(TEXT_ENDING_FIRST + k), 104 + 12 * k, font);
+        drawTextCenterAt(screen, getText(TEXT_ENDING_1 + k), 104 + 12 * k, font);
     drawTextCenterAt(screen, getText(TEXT_HIT_KEY), 152, font);
     flipScreen();
 }

@@ -15,18 +15,18 @@ struct NoticeLine {
     int text;
 };
 constexpr NoticeLine noticeLines[] = {
-    // y    big    text id
-    {  40, true,  65 },   // CREDITS
-    {  80, false, 66 },
-    {  90, false, 67 },
-    { 100, false, 68 },
-    { 120, false, 69 },   // the libraries
-    { 130, false, 70 },
-    { 150, false, 71 },
-    { 160, false, 72 },
-    { 170, false, 73 },
-    { 180, false, 74 },
-    { 210, false, 88 },   // HIT ACTION BUTTON OR ANY KEY
+    // y    big    text
+    {  40, true,  TEXT_CREDITS },
+    {  80, false, TEXT_NOTICE_1 },
+    {  90, false, TEXT_NOTICE_2 },
+    { 100, false, TEXT_NOTICE_3 },
+    { 120, false, TEXT_NOTICE_4 },   // the libraries
+    { 130, false, TEXT_NOTICE_5 },
+    { 150, false, TEXT_NOTICE_6 },
+    { 160, false, TEXT_NOTICE_7 },
+    { 170, false, TEXT_NOTICE_8 },
+    { 180, false, TEXT_NOTICE_9 },
+    { 210, false, TEXT_HIT_KEY },
 };
 static_assert(std::size(noticeLines) == 11);
 

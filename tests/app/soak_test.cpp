@@ -4,6 +4,7 @@
 // memory must stay flat once the first games have warmed every cache up; leaks at exit
 // are the sanitizer build's to find. ZESTREL_SOAK_MINUTES sets the game time (CI runs a
 // short one; scripts/soak-long.sh runs ten hours).
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
 #include "gfx/gfx_sdl.h"

@@ -33,6 +33,49 @@ TEST(TextTable, RepeatedTextsAndFixedWording)
     EXPECT_STREQ(getText(88), "HIT ACTION BUTTON OR ANY KEY");
 }
 
+// The names are a list of their own beside the table: one left out or put in shifts every
+// name after it onto its neighbour's text. The first and last of each screen's names.
+TEST(TextTable, EachNameFetchesItsText)
+{
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TEXT_BACK_TO_GAME, "BACK TO GAME"},
+        {TEXT_EXIT, "EXIT"},
+        {TEXT_PRESS_START, "PRESS START"},
+        {TEXT_OPTIONS, "OPTIONS"},
+        {TEXT_OPTIONS_PRESS_START, "PRESS START"},
+        {TEXT_NOT_AVAILABLE, "NOT AVAILABLE"},
+        {TEXT_PRESS_START_KEY, "PRESS START KEY"},
+        {TEXT_PRESS_ACTION_KEY, "PRESS ACTION KEY"},
+        {TEXT_CONFIGURE_PAD, "CONFIGURE PAD"},
+        {TEXT_SCALING_NOT_AVAILABLE, "NOT AVAILABLE"},
+        {TEXT_BACK_TO_MENU, "BACK TO MENU"},
+        {TEXT_ENTER_NAME, "ENTER YOUR NAME:"},
+        {TEXT_TIME_UP, "TIME UP"},
+        {TEXT_AT_STAGE, "AT STAGE"},
+        {TEXT_CONTINUE_CHOICE, "<--- CONTINUE    EXIT --->"},
+        {TEXT_CONGRATULATIONS, "CONGRATULATIONS"},
+        {TEXT_GREAT, "GREAT"},
+        {TEXT_SCORE, "SCORE"},
+        {TEXT_CONTINUE_ASK, "CONTINUE?"},
+        {TEXT_CREDITS, "CREDITS"},
+        {TEXT_NOTICE_9, "HOMEPAGES."},
+        {TEXT_HOW_TO_PLAY, "HOW TO PLAY"},
+        {TEXT_RULES_7, "RIGHT MORPHS ONE STEP."},
+        {TEXT_LEVEL_ONE, "LEVEL ONE AHEAD..."},
+        {TEXT_ENDING_TITLE, "CONGRATULATIONS"},
+        {TEXT_ENDING_3, "WHAT ADVENTURES MIGHT BE UP NEXT?"},
+        {TEXT_HIT_KEY, "HIT ACTION BUTTON OR ANY KEY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(getText(c.id), c.text);
+    }
+}
+
 TEST(TextTable, StageNextFormatsTheStage)
 {
     char line[32];

@@ -2,7 +2,7 @@
 // to edge, so the trees that frame the sky must keep out of every line and the room
 // around it, leaving the text on open evening sky.
 #include "app/translation.h"
-#include "content/pictures/art.h"
+#include "content/pictures/framing_art.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,17 @@
 
 namespace {
 
-constexpr int TEXT_ENDING_TITLE = 84, TEXT_ENDING_FIRST = 85, TEXT_HIT_KEY = 88;
 constexpr int ROOM = 4;   // open sky kept on every side of a line
 
 struct EndingLine {
     int text, y, cell;   // text id, top, font cell (as the ending screen draws them)
 };
 constexpr EndingLine endingLines[] = {
-    {TEXT_ENDING_TITLE,     64,  16},
-    {TEXT_ENDING_FIRST,     104, 8},
-    {TEXT_ENDING_FIRST + 1, 116, 8},
-    {TEXT_ENDING_FIRST + 2, 128, 8},
-    {TEXT_HIT_KEY,          152, 8},
+    {TEXT_ENDING_TITLE, 64,  16},
+    {TEXT_ENDING_1,     104, 8},
+    {TEXT_ENDING_2,     116, 8},
+    {TEXT_ENDING_3,     128, 8},
+    {TEXT_HIT_KEY,      152, 8},
 };
 
 uint32_t key(Rgb p)

@@ -1,7 +1,10 @@
 // Every picture the game loads at start-up and on the maker's splash, as the generator
 // writes it: decodable by SDL at the size the screens are laid out for, safe against
 // the colour key in 16 bits, fonts laid out for the cutter, title layers tileable.
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
+#include "content/pictures/fonts_art.h"
+#include "content/pictures/sprites_fruits.h"
+#include "content/pictures/sprites_scene.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 
@@ -223,7 +226,7 @@ TEST(PictureSet, BoardsLieOnCalmGround)
 {
     constexpr int BRIGHTEST_LIMIT = 150, STEP_LIMIT = 48, MEAN_STEP_LIMIT = 6;
     constexpr int BODY_GAP = 15, LIT_GAP = 20;
-    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_Y + BOARD_H, GROUND_Y - TURF);
     // A fruit's body: the luminance of its ink inside its outline (ink with ink on all
     // four sides), sorted.
     std::vector<std::vector<int>> bodies;
@@ -244,12 +247,12 @@ TEST(PictureSet, BoardsLieOnCalmGround)
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
         ASSERT_EQ(bg.w, 320);
         std::vector<int> ground;
-        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
+        for (int left : {BOARD_X, TARGET_X}) {
             SCOPED_TRACE("mood " + std::to_string(mood) + " board at x " + std::to_string(left));
             int brightest = 0, biggestStep = 0;
             long steps = 0, pairs = 0;
             std::map<int, int> tones;
-            for (int y = BOARD_TOP_Y; y < BOTTOM; y++)
+            for (int y = BOARD_Y; y < BOTTOM; y++)
                 for (int x = left; x < left + BOARD_W; x++) {
                     int l = luminance(pixelAt(bg, x, y));
                     ground.push_back(l);
@@ -292,16 +295,16 @@ TEST(PictureSet, BoardsLieOnCalmGround)
 TEST(PictureSet, BoardCellsAlternateInTone)
 {
     constexpr int MIN_CELL_STEP = 8;
-    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_Y + BOARD_H, GROUND_Y - TURF);
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
         ASSERT_EQ(bg.w, 320);
-        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X}) {
+        for (int left : {BOARD_X, TARGET_X}) {
             double mean[10][8];
             for (int row = 0; row < 10; row++)
                 for (int col = 0; col < 8; col++) {
                     long sum = 0, n = 0;
-                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                    for (int y = BOARD_Y + 16 * row; y < std::min(BOARD_Y + 16 * row + 16, BOTTOM); y++)
                         for (int x = left + 16 * col; x < left + 16 * col + 16; x++, n++)
                             sum += luminance(pixelAt(bg, x, y));
                     mean[row][col] = double(sum) / double(n);
@@ -326,15 +329,15 @@ TEST(PictureSet, BoardCellsAlternateInTone)
 // off every pixel of every cell is SpriteStrips.FruitOutlinesStandOffEveryWell.)
 TEST(PictureSet, BoardCellsAreShadedInMoreThanTwoTones)
 {
-    constexpr int TURF = 6, BOTTOM = std::min(BOARD_TOP_Y + BOARD_H, GROUND_Y - TURF);
+    constexpr int TURF = 6, BOTTOM = std::min(BOARD_Y + BOARD_H, GROUND_Y - TURF);
     for (int mood = 1; mood <= BACKGROUND_MOODS; mood++) {
         const Canvas& bg = picture("ingamebkg" + std::to_string(mood));
         ASSERT_EQ(bg.w, 320);
-        for (int left : {BOARD_LEFT_X, BOARD_RIGHT_X})
+        for (int left : {BOARD_X, TARGET_X})
             for (int row = 0; row < 10; row++)
                 for (int col = 0; col < 8; col++) {
                     std::map<uint16_t, int> tones;
-                    for (int y = BOARD_TOP_Y + 16 * row; y < std::min(BOARD_TOP_Y + 16 * row + 16, BOTTOM); y++)
+                    for (int y = BOARD_Y + 16 * row; y < std::min(BOARD_Y + 16 * row + 16, BOTTOM); y++)
                         for (int x = left + 16 * col; x < left + 16 * col + 16; x++)
                             tones[to565(pixelAt(bg, x, y))]++;
                     EXPECT_GT(tones.size(), 2u) << "mood " << mood << " board at x " << left << ", cell " << col
@@ -553,7 +556,7 @@ TEST(PictureSet, HudTextsStandOutOnEveryBackground)
         Canvas bg = picture("ingamebkg1");
         for (int y = 0; y < SUN_CELL; y++)
             for (int x = 0; x < SUN_CELL; x++)
-                plot(bg, SUN_SCREEN_X + x, y, pixelAt(sun, f * SUN_CELL + x, y));
+                plot(bg, SUN_X + x, y, pixelAt(sun, f * SUN_CELL + x, y));
         check(bg, "ingamebkg1 + sun " + std::to_string(f));
     }
 }

@@ -1,8 +1,9 @@
 // The sprite strips as the generator writes them into the archive: cut into the cells
 // the game expects, with ink in every frame the game draws, fruits that stay apart
 // without colour, and a sun whose cells blend into the first background.
-#include "content/pictures/art.h"
+#include "content/pictures/backgrounds_art.h"
 #include "content/pictures/sprite_kit.h"
+#include "content/pictures/sprites_scene.h"
 #include "content/pictures/vision.h"
 #include "content/members.h"
 #include "support/textcontrast.h"
@@ -304,8 +305,8 @@ TEST(SpriteStrips, FruitOutlinesStandOffEveryWell)
     std::vector<Point> cells;
     for (int j = 0; j < 10; j++)
         for (int i = 0; i < 8; i++) {
-            cells.push_back({BOARD_LEFT_X + 16 * i, BOARD_TOP_Y + 16 * j});
-            cells.push_back({BOARD_RIGHT_X + 16 * i, BOARD_TOP_Y + 16 * j});
+            cells.push_back({BOARD_X + 16 * i, BOARD_Y + 16 * j});
+            cells.push_back({TARGET_X + 16 * i, BOARD_Y + 16 * j});
         }
     for (int k = 0; k < FRUIT_KINDS; k++)
         cells.push_back({152, 62 + 24 * k});
@@ -599,7 +600,7 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
             for (int y = 0; y < TOTEM_PLINTH_Y; y++)
                 for (int i = 0; i < 2 * TOTEM_POST_W; i++) {
                     int x = i < TOTEM_POST_W ? i : TOTEM_W - 2 * TOTEM_POST_W + i;
-                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+                    mismatched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_X + x, TOTEM_Y + y));
                 }
             EXPECT_EQ(mismatched, 0) << "beside the pole the cell differs from the background under it";
             // Under the ground line, below the stump's roots that the totem hides, the
@@ -609,7 +610,7 @@ TEST(SpriteStrips, TotemCellsCarryTheBackdropOfEveryMood)
             int patched = 0;
             for (int y = TOTEM_PLINTH_Y + ROOTS; y < TOTEM_H; y++)
                 for (int x = 0; x < TOTEM_W; x++)
-                    patched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_SCREEN_X + x, TOTEM_SCREEN_Y + y));
+                    patched += !(pixelAt(k, x, y) == pixelAt(*moods[m], TOTEM_X + x, TOTEM_Y + y));
             EXPECT_EQ(patched, 0) << "the base differs from the ground the background has under it";
         }
     }

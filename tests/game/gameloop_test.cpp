@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
 #include "app/translation.h"

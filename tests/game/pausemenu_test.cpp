@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/board.h"

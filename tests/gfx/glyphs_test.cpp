@@ -7,7 +7,7 @@
 // D reads as an O; the bilinear filter blurs thin counters shut. Each pair is drawn
 // with the generated fonts into the back buffer over a dark and a pale ground,
 // enlarged by flipScreen, and compared pixel by pixel.
-#include "content/pictures/art.h"
+#include "content/pictures/fonts_art.h"
 
 #include "gfx/fonts.h"
 #include "gfx/gfx_sdl.h"

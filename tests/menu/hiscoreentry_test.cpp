@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "game/gameloop.h"
 #include "input/keyhelper.h"
 #include "menu/hiscoreentry.h"

@@ -1,7 +1,7 @@
 // The PNG writer and the desktop icons it writes: files that a strict reader decodes
 // back to the canvas (chunk CRCs, header, zlib stream, row filters), and icons whose
 // corners are clear and whose middle shows the lion's face pixel for pixel.
-#include "content/pictures/art.h"
+#include "content/pictures/hud_art.h"
 #include "content/pictures/icon_art.h"
 #include "content/writers/png.h"
 

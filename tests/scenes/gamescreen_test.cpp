@@ -606,8 +606,8 @@ TEST_F(GameScreen, TheCountersReadAsThePlayerExpects)
         std::string moveText, livesText;   // the lives text ends at the bar's width + 8
         std::string stageText, scoreText;
     };
-    const std::string MOVE = getText(47), LIVES = getText(48), LIFE = getText(49);
-    const std::string AT_STAGE = getText(50);
+    const std::string MOVE = getText(TEXT_MOVE), LIVES = getText(TEXT_LIVES), LIFE = getText(TEXT_LIFE);
+    const std::string AT_STAGE = getText(TEXT_AT_STAGE);
     const Case cases[] = {
         {"3 of 12 moves",        0, 12,  3, 3,     120, MOVE + " 03/12", "3 " + LIVES, AT_STAGE + " 001", "000120"},
         {"no budget",            4,  0,  7, 1,   98765, MOVE + " 07",    "1 " + LIFE,  AT_STAGE + " 005", "098765"},
@@ -631,7 +631,7 @@ TEST_F(GameScreen, TheCountersReadAsThePlayerExpects)
         drawTextAt(e.s, c.livesText.c_str(), tw + 8 - 8 * int(c.livesText.size()), row, font);
         drawTextAt(e.s, c.stageText.c_str(), 320 - 8 * int(AT_STAGE.size()) - 40, 6, font);
         drawTextAt(e.s, c.scoreText.c_str(), SCORE_X, SCORE_Y, fontbig);
-        drawTextAt(e.s, getText(63), 312 - 8 * int(strlen(getText(63))), row, font);
+        drawTextAt(e.s, getText(TEXT_SCORE), 312 - 8 * int(strlen(getText(TEXT_SCORE))), row, font);
         drawScreen(c.level, 0, c.lives, c.moves);
         EXPECT_EQ(differingFromScreen(e), 0);
     }

@@ -1,6 +1,7 @@
 // The tutorial page as the player sees it: its text over the title's scrolling layers
 // must read on every frame, whatever leaves or clouds scroll behind it.
 #include "app/fpshelper.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
