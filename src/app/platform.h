@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <cstdint>
 
-// Start-up, once SDL's video is up: whatever the platform needs before the first picture.
+// Start-up, once SDL's video is up: whatever the platform needs before the first picture,
+// and the host's reports of the player looking away (sysNoteAway): on the desktop a stop
+// and continue (SIGCONT), in the browser a hidden page.
 void platformStart();
 
 // Video: makes the pixels of key (in the surface's format) transparent, or, with

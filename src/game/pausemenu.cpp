@@ -118,6 +118,15 @@ void act(int item)
     }
 }
 
+// The time left as the last game tick saw it: what the time bar shows, without the time
+// away that opened the menu (a jump of the clock is seen in the poll of the next tick).
+// Once the time has run out (a morph still running) this wraps, and endTime below comes
+// out before the clock again: the time stays run out.
+uint32_t timeLeftAtLastTick()
+{
+    return endTime - currentTime;
+}
+
 }  // namespace
 
 void pauseEnabledItems(int items[PAUSE_ITEMS])
@@ -138,7 +147,7 @@ void pauseMenu(int level)
     top = pauseTitle->h + 16;
     selection = PAUSE_BACK;
     lastKeyTyped = 0;
-    uint32_t timeLeft = endTime - sysTicks();
+    uint32_t timeLeft = timeLeftAtLastTick();
     initFPS();
     for (;;) {
         checkInput();

@@ -13,6 +13,7 @@ int lastKeySym;
 int lastJButton = -1;
 int mouseX = -1, mouseY = -1;
 int done;
+int lookedAway;
 int skipLevel;
 int skipX = -1;
 int waitForRelease;
@@ -173,6 +174,13 @@ void buttonReleased(int button)
         releaseOther();
 }
 
+// The window lost the keyboard or was minimised; the pointer merely leaving it does not
+// count, a mouse player's hand wanders.
+bool windowLeft(const SDL_ActiveEvent& active)
+{
+    return !active.gain && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
+}
+
 }  // namespace
 
 void resetDefaultControls()
@@ -201,6 +209,7 @@ void checkInput()
     mouseY = -1;
     lastKeyTyped = 0;
     sysBeginPoll();
+    lookedAway = sysTakeAway();
     SDL_Event event;
     while (sysPollEvent(&event)) {
         switch (event.type) {
@@ -217,6 +226,10 @@ void checkInput()
         case SDL_JOYBUTTONDOWN: buttonPressed(event.jbutton.button); break;
         case SDL_JOYBUTTONUP: buttonReleased(event.jbutton.button); break;
         case SDL_QUIT: done = 1; break;
+        case SDL_ACTIVEEVENT:
+            if (windowLeft(event.active))
+                lookedAway = 1;
+            break;
         default: break;
         }
     }

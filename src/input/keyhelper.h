@@ -41,6 +41,8 @@ extern int lastKeySym;     // symbol of the latest key press, 0 after a pad butt
 extern int lastJButton;    // latest pad button pressed, -1 after a key
 extern int mouseX, mouseY; // logical position of this poll's mouse press, else -1
 extern int done;           // 1 once the window system asked to quit
+extern int lookedAway;     // this poll: the window lost the input focus or was minimised,
+                           // or the host reports the player away (sysTakeAway)
 extern int skipLevel;      // 1 after the level-skip key; the game loop clears it
 extern int skipX;          // level skip allowed while positive; the game loop sets it
 extern int waitForRelease; // next action release reports INPUT_ANYKEY; set by key config

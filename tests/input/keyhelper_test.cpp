@@ -261,6 +261,54 @@ TEST_F(Input, RemappedKeysAreFollowed)
     EXPECT_EQ(lastKeyTyped, INPUT_ANYKEY);
 }
 
+SDL_Event active(int gain, int state)
+{
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = Uint8(gain);
+    e.active.state = Uint8(state);
+    return e;
+}
+
+// The player looks away when the window loses the keyboard or is minimised, when the host
+// says so, or when the clock jumps by more than a second between two polls; each is
+// reported by one poll only. The pointer leaving the window is no such thing.
+TEST_F(Input, LookingAwayIsReportedForOnePoll)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool noted;            // the host reports it (a stop and continue, a hidden page)
+        uint32_t sincePoll;    // milliseconds between the two polls
+        int away;
+    };
+    const Case cases[] = {
+        {"focus lost",                    {active(0, SDL_APPINPUTFOCUS)},                     false, 17,   1},
+        {"minimised",                     {active(0, SDL_APPACTIVE)},                         false, 17,   1},
+        {"focus and pointer lost",        {active(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)}, false, 17,   1},
+        {"only the pointer left",         {active(0, SDL_APPMOUSEFOCUS)},                     false, 17,   0},
+        {"focus and window back",         {active(1, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},     false, 17,   0},
+        {"the host's report",             {},                                                 true,  17,   1},
+        {"a jump of more than a second",  {},                                                 false, 1001, 1},
+        {"a second is no jump",           {},                                                 false, 1000, 0},
+        {"a key is not looking away",     {down(SDLK_a), up(SDLK_a)},                         false, 17,   0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sysUseVirtualClock(1000);
+        checkInput();
+        sysAdvance(c.sincePoll);
+        if (c.noted)
+            sysNoteAway();
+        poll(c.events);
+        EXPECT_EQ(lookedAway, c.away);
+        sysAdvance(17);
+        checkInput();
+        EXPECT_EQ(lookedAway, 0) << "reported again by the next poll";
+    }
+    sysUseRealClock();
+}
+
 TEST_F(Input, QuitRaisesDoneAndPollingGoesOn)
 {
     poll({quitEvent(), down(SDLK_RIGHT)});
