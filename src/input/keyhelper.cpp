@@ -175,10 +175,12 @@ void buttonReleased(int button)
 }
 
 // The window lost the keyboard or was minimised; the pointer merely leaving it does not
-// count, a mouse player's hand wanders.
-bool windowLeft(const SDL_ActiveEvent& active)
+// count, a mouse player's hand wanders. The focus lost and back within one poll is no
+// looking away: X reports such a blink when the focus is moved onto the window itself.
+void windowActivity(const SDL_ActiveEvent& active, int* windowLeft)
 {
-    return !active.gain && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
+    if ((active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+        *windowLeft = !active.gain;
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ void checkInput()
     mouseY = -1;
     lastKeyTyped = 0;
     sysBeginPoll();
-    lookedAway = sysTakeAway();
+    int windowLeft = 0;
     SDL_Event event;
     while (sysPollEvent(&event)) {
         switch (event.type) {
@@ -226,13 +228,11 @@ void checkInput()
         case SDL_JOYBUTTONDOWN: buttonPressed(event.jbutton.button); break;
         case SDL_JOYBUTTONUP: buttonReleased(event.jbutton.button); break;
         case SDL_QUIT: done = 1; break;
-        case SDL_ACTIVEEVENT:
-            if (windowLeft(event.active))
-                lookedAway = 1;
-            break;
+        case SDL_ACTIVEEVENT: windowActivity(event.active, &windowLeft); break;
         default: break;
         }
     }
+    lookedAway = sysTakeAway() || windowLeft;
 }
 
 void waitKeyUp()
