@@ -28,6 +28,10 @@ void platformFrameShown(bool slept);
 // as its hat.
 void platformEvent(SDL_Event* event);
 
+// The system pointer: shown or hidden over the game (on the desktop SDL's cursor, in the
+// browser the canvas's CSS cursor).
+void platformShowPointer(bool show);
+
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
 // working folder.
 const char* platformUserFolder();

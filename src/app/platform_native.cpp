@@ -65,6 +65,11 @@ void platformEvent(SDL_Event*)
 {
 }
 
+void platformShowPointer(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 const char* platformUserFolder()
 {
     return "./";

@@ -156,6 +156,13 @@ void platformEvent(SDL_Event* event)
         crossToHat(event);
 }
 
+// emscripten's SDL_ShowCursor locks the pointer in full screen instead of hiding it; the
+// canvas's own cursor hides it without taking the mouse away.
+void platformShowPointer(bool show)
+{
+    EM_ASM({ Module.canvas.style.cursor = $0 ? 'default' : 'none'; }, show);
+}
+
 // IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
 // safe saves need nothing more: emscripten's fsync writes the folder's changes to
 // IndexedDB in one transaction and sleeps until it is done, so the temporary file is

@@ -113,7 +113,7 @@ void startUp()
         error("Mix_OpenAudio", SDL_GetError());
     Mix_AllocateChannels(16);
     SDL_WM_SetCaption(CAPTION, nullptr);
-    SDL_ShowCursor(SDL_DISABLE);
+    hidePointer();   // until the mouse is used
     openArchives();
     loadSpriteFont();
     loadSharedPictures();

@@ -312,6 +312,64 @@ TEST_F(Input, LookingAwayIsReportedForOnePoll)
     sysUseRealClock();
 }
 
+SDL_Event motion(int x, int y)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = Uint16(x);
+    e.motion.y = Uint16(y);
+    return e;
+}
+
+bool pointerVisible()
+{
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+// The system pointer, as the player sees it: shown by a move or a click of the mouse,
+// hidden by a key or a pad press, and by three seconds without mouse use.
+TEST_F(Input, ThePointerShowsWhileTheMouseIsUsed)
+{
+    struct Step {
+        uint32_t after;                  // milliseconds since the previous poll
+        std::vector<SDL_Event> events;
+        bool shown;                      // the pointer afterwards
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"hidden at start-up", {{17, {}, false}}},
+        {"a move shows it, three seconds of rest hide it",
+         {{17, {motion(5, 5)}, true}, {3000, {}, true}, {1, {}, false}}},
+        {"a click shows it", {{17, {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5)}, true}}},
+        {"every move starts the three seconds again",
+         {{17, {motion(5, 5)}, true}, {2500, {motion(6, 5)}, true}, {2500, {}, true}, {600, {}, false}}},
+        {"a key hides it at once", {{17, {motion(5, 5)}, true}, {17, {down(SDLK_LEFT)}, false}}},
+        {"a key, then a move in the same poll, shows it", {{17, {down(SDLK_LEFT), motion(5, 5)}, true}}},
+        {"a pad button hides it", {{17, {motion(5, 5)}, true}, {17, {button(SDL_JOYBUTTONDOWN, 3)}, false}}},
+        {"the hat hides it", {{17, {motion(5, 5)}, true}, {17, {hat(SDL_HAT_UP)}, false}}},
+        {"a pushed stick hides it", {{17, {motion(5, 5)}, true}, {17, {axis(0, 30000)}, false}}},
+        {"a drifting stick does not", {{17, {motion(5, 5)}, true}, {17, {axis(0, 3000), hat(0)}, true}}},
+        {"a key release does not", {{17, {motion(5, 5)}, true}, {17, {up(SDLK_LEFT)}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sysUseVirtualClock(1000);
+        hidePointer();
+        int n = 0;
+        for (const Step& step : c.steps) {
+            sysAdvance(step.after);
+            poll(step.events);
+            EXPECT_EQ(pointerVisible(), step.shown) << "after step " << n;
+            n++;
+        }
+    }
+    sysUseRealClock();
+    hidePointer();
+}
+
 TEST_F(Input, QuitRaisesDoneAndPollingGoesOn)
 {
     poll({quitEvent(), down(SDLK_RIGHT)});
