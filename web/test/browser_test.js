@@ -213,6 +213,8 @@ async function main() {
   const tally = await until('the tally', t => t.screen === 'tally', null, 20000).catch(e => (console.log(e.message), null));
   check("stage 1's stored solution, played with keys, reaches the tally", tally, `${solution.length} picks`);
 
+  const canvasCursor = () => page.$eval('#canvas', c => getComputedStyle(c).cursor);
+  let pointerAfterClick = null;
   // Stage 2, saved at the tally: its first pick is a click on the cell.
   s = await until('stage 2', t => t.screen === 'play' && t.level === 1 && t.busy === 0 && t.saved > 0, null, 40000);
   const savedStage = s.saved;
@@ -227,6 +229,8 @@ async function main() {
     const scale = box[2] / W;
     await page.mouse.click(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
       box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale, { delay: 50 });
+    await sleep(100);   // a tick or two: the game shows the pointer in its next poll
+    pointerAfterClick = await canvasCursor();
     const picked = await until('the clicked pick', t => t.moves === moves + 1 && t.busy === 0, null, 10000)
       .catch(e => (console.log(e.message), null));
     check('a mouse click picks a fruit', picked, `cell ${column},${row}`);
@@ -234,6 +238,9 @@ async function main() {
   const paused = await until('the pause menu', t => t.screen === 'pause' && t.paused === 1,
     () => press('Enter'), 10000).catch(e => (console.log(e.message), null));
   check('the pause menu opens', paused);
+  const pointerAfterKey = await canvasCursor();
+  check('the pointer shows after a click and hides after a key', pointerAfterClick === 'default' && pointerAfterKey === 'none',
+    `after the click ${pointerAfterClick}, after the key ${pointerAfterKey}`);
   check('a hidden page opens the pause menu and the time stands still',
     paused && await hiddenPagePauses().catch(e => (console.log(e.message), false)));
 
