@@ -46,6 +46,7 @@ constexpr const char* helpLines[] = {
     "-x2 : zoom with no antialiasing",
     "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)",
     "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)",
+    "-xd : the largest of these windows that fits the desktop, leaving room for its panels",
     "-s2x: zoom with Scale2X algorithm",
     "-sl2: zoom with Scanline algorithm",
     "-bl2: zoom with Bilinear algorithm",
@@ -54,7 +55,7 @@ constexpr const char* helpLines[] = {
     "-lp : low power: sleep between frames (best on handhelds and laptops)",
     "-h : help",
 };
-static_assert(std::size(helpLines) == 14);
+static_assert(std::size(helpLines) == 15);
 
 struct Picture {
     SDL_Surface** slot;
@@ -175,6 +176,7 @@ int parseCommandLine(int argc, char** argv, int* testMode)
         { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0 },
         { "-x3",  &zoomFactor,    3,            nullptr,     0 },
         { "-x4",  &zoomFactor,    4,            nullptr,     0 },
+        { "-xd",  &zoomFactor,    ZOOM_FITS_DESKTOP, nullptr, 0 },
         { "-s2x", &ScalingMethod, 2,            nullptr,     0 },
         { "-sl2", &ScalingMethod, 3,            nullptr,     0 },
         { "-bl2", &ScalingMethod, 4,            nullptr,     0 },
