@@ -8,6 +8,8 @@
 #   key:NAME presses an X key, click:X,Y clicks at screen pixel X,Y, move:X,Y moves the
 #   mouse there.
 # example: scripts/xshow.sh build/run /tmp/shots 1920x1080 "3 shot:game click:736,732 1 shot:picked" -t -fd
+# With LAUNCHER=path/to/games/zestrel (an installed or staged launcher) that is started
+# instead, as a new player with a scratch home folder; RUN_DIR is then not used.
 # Needs Xvfb, xdotool and ImageMagick's import (Debian: xvfb, xdotool, imagemagick); pshot
 # also gcc and libxfixes-dev.
 set -u
@@ -28,8 +30,13 @@ kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start on $display at $size" 
 # The game writes its settings and scores where it runs: a scratch copy of the run folder.
 home=$(mktemp -d)
 cp -r "$run/." "$home/"
-( cd "$home" && DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    exec ./zestrel "$@" ) >"$out/game.log" 2>&1 &
+if [ -n "${LAUNCHER:-}" ]; then
+  ( cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" DISPLAY=$display SDL_VIDEODRIVER=x11 \
+      SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$LAUNCHER" "$@" ) >"$out/game.log" 2>&1 &
+else
+  ( cd "$home" && DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+      exec ./zestrel "$@" ) >"$out/game.log" 2>&1 &
+fi
 game=$!
 # pshot's helper: writes the pointer's picture as raw RGBA bytes and prints its size and
 # where its top left corner is on the screen.
