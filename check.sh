@@ -18,6 +18,10 @@ echo "== normal build"
 build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
+# The real game on a virtual X screen: moving the focus away pauses; stops and continues
+# leave the sound playing.
+"$ROOT/scripts/lookaway-x.sh" "$ROOT/build/run"
+"$ROOT/scripts/stopcont-check.sh" "$ROOT/build/run"
 
 # After the normal build: its data is what the ARM build's must equal.
 echo "== arm64 cross build, tests under qemu"
