@@ -119,9 +119,9 @@ void act(int item)
 }
 
 // The time left as the last game tick saw it: what the time bar shows, without the time
-// away that opened the menu (a jump of the clock is seen in the poll of the next tick).
-// Once the time has run out (a morph still running) this wraps, and endTime below comes
-// out before the clock again: the time stays run out.
+// away that opened the menu (it lies between that tick and the poll that saw it). Once
+// the time has run out (a morph still running) this wraps, and endTime below comes out
+// before the clock again: the time stays run out.
 uint32_t timeLeftAtLastTick()
 {
     return endTime - currentTime;
