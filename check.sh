@@ -18,6 +18,10 @@ echo "== normal build"
 build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
+# The real game on a virtual X screen: moving the focus away pauses; stops and continues
+# leave the sound playing.
+"$ROOT/scripts/lookaway-x.sh" "$ROOT/build/run"
+"$ROOT/scripts/stopcont-check.sh" "$ROOT/build/run"
 
 # The game and its tests built by Clang as well: what only one compiler accepts is a
 # fault waiting for a packager.

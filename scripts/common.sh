@@ -5,7 +5,8 @@
 PLAY_PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev"
 # What the tests, the benchmarks, the package and the fuzzing need besides.
 PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
-  desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev"
+  desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev
+  xvfb xdotool x11-utils imagemagick python3"
 
 # as_root COMMAND...: runs it as root, through sudo when not root already.
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }

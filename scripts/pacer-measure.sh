@@ -5,6 +5,10 @@
 # frames keep the 17/17/16 ms schedule.
 #
 # usage: scripts/pacer-measure.sh [RUN_DIR] [SECONDS]     (defaults: build/run, 30)
+# With LAUNCHER=path/to/games/zestrel (an installed or staged launcher) it measures that
+# instead, on the title only, started without switches as the desktop's menu starts it,
+# by a new player with a scratch home folder; SCREEN=WIDTHxHEIGHT sets the virtual
+# screen's size (800x600 by default), the desktop whose size the launcher's window fits.
 #
 # Frame times come from a small preloaded library that notes, at every SDL_Flip, the
 # monotonic clock and the millisecond the game's last SDL_GetTicks read, which is the one
@@ -60,7 +64,7 @@ EOF
 gcc -O2 -shared -fPIC -o "$WORK/flipclock.so" "$WORK/flipclock.c" -ldl
 
 # Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN:-800x600}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XPID=$!
 for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
@@ -76,12 +80,21 @@ measure() {
     shift
     local home="$WORK/home-$name"
     mkdir -p "$home"
-    cp -r "$RUN/." "$home/"
-    (cd "$home" && DISPLAY=$DISP SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-        FLIPCLOCK_FILE="$WORK/$name.flips" LD_PRELOAD="$WORK/flipclock.so" \
-        exec ./zestrel "$@" >"$WORK/$name.log" 2>&1) &
+    if [ -n "${LAUNCHER:-}" ]; then
+        # The launcher replaces itself with the game: the process measured is the game's.
+        (cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" DISPLAY=$DISP SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+            FLIPCLOCK_FILE="$WORK/$name.flips" LD_PRELOAD="$WORK/flipclock.so" \
+            "$LAUNCHER" "$@" >"$WORK/$name.log" 2>&1) &
+    else
+        cp -r "$RUN/." "$home/"
+        (cd "$home" && DISPLAY=$DISP SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+            FLIPCLOCK_FILE="$WORK/$name.flips" LD_PRELOAD="$WORK/flipclock.so" \
+            exec ./zestrel "$@" >"$WORK/$name.log" 2>&1) &
+    fi
     local pid=$!
     sleep "$WARMUP"
+    # Without a window manager keys go to the window under the pointer.
+    DISPLAY=$DISP xdotool mousemove 1 1 2>/dev/null || true
     case " $* " in *" -t "*) ;; *) DISPLAY=$DISP xdotool key Return 2>/dev/null || true ;; esac
     sleep 2
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -130,14 +143,18 @@ measure() {
         }'
 }
 
-echo "Frame pacer on the real clock, ${SECONDS_EACH} s each, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Frame pacer on the real clock, ${SECONDS_EACH} s each, screen ${SCREEN:-800x600}, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| run            |  CPU   | ticks | on time | p99 ms | max ms |"
 echo "|----------------|--------|-------|---------|--------|--------|"
-measure title-spin
-measure title-lp -lp
-measure level-spin -t
-measure level-lp -t -lp
+if [ -n "${LAUNCHER:-}" ]; then
+    measure launcher-title
+else
+    measure title-spin
+    measure title-lp -lp
+    measure level-spin -t
+    measure level-lp -t -lp
+fi
 echo
 echo "CPU: share of one core used by the whole game process (all threads) while measured."
 echo "on time: ticks ending on the millisecond of the 17/17/16 ms schedule (the game's own clock);"

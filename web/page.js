@@ -87,6 +87,15 @@
     canvas.focus();
   });
 
+  // A hidden page pauses the game: the browser stops drawing it and slows its timers,
+  // but the level's clock would go on.
+  function pauseWhenHidden() {
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden && started && Module._zestrel_page_hidden) Module._zestrel_page_hidden();
+    });
+  }
+  pauseWhenHidden();
+
   window.Module = {
     canvas: canvas,
     noInitialRun: true,

@@ -43,7 +43,7 @@ target_link_libraries(zestrel PRIVATE web_modplug web_zlib)
 set_target_properties(zestrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_DIR} SUFFIX ".js")
 target_link_options(zestrel PRIVATE ${WEB_FLAGS}
   -sASYNCIFY -sSTB_IMAGE=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_zestrel_state,_malloc,_free,_stbi_load,_stbi_load_from_memory,_stbi_image_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString,callMain,FS,IDBFS
+  -sEXPORTED_FUNCTIONS=_main,_zestrel_state,_zestrel_page_hidden,_malloc,_free,_stbi_load,_stbi_load_from_memory,_stbi_image_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString,callMain,FS,IDBFS
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${ZESTREL_DATA_DIR}/data@/data"

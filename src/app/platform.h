@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <cstdint>
 
-// Start-up, once SDL's video is up: whatever the platform needs before the first picture.
+// Start-up, once SDL's video is up: whatever the platform needs before the first picture,
+// and the host's reports of the player looking away (sysNoteAway): on the desktop a stop
+// and continue (SIGCONT), in the browser a hidden page.
 void platformStart();
 
 // Video: makes the pixels of key (in the surface's format) transparent, or, with
@@ -27,6 +29,10 @@ void platformFrameShown(bool slept);
 // (so a key stored in the configuration means the same key everywhere), a pad's cross
 // as its hat.
 void platformEvent(SDL_Event* event);
+
+// The system pointer: shown or hidden over the game (on the desktop SDL's cursor, in the
+// browser the canvas's CSS cursor).
+void platformShowPointer(bool show);
 
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
 // working folder.

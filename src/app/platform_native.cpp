@@ -1,17 +1,35 @@
 // The desktop: SDL 1.2 itself does all of it.
 #include "app/platform.h"
 
+#include "app/sysclock.h"
 #include "input/keyhelper.h"
 
 #include <SDL_mixer.h>
+#include <csignal>
 
 // The game's own key numbers are SDL 1.2's, so here events pass through unchanged.
 static_assert(KEY_RETURN == SDLK_RETURN && KEY_ESCAPE == SDLK_ESCAPE && KEY_D == SDLK_d);
 static_assert(KEY_UP == SDLK_UP && KEY_DOWN == SDLK_DOWN && KEY_RIGHT == SDLK_RIGHT && KEY_LEFT == SDLK_LEFT);
 static_assert(KEY_LCTRL == SDLK_LCTRL && KEY_LAST == SDLK_LAST);
 
+namespace {
+
+// A handheld's firmware puts the game to sleep with SIGSTOP and wakes it with SIGCONT.
+void continued(int)
+{
+    sysNoteAway();
+}
+
+}  // namespace
+
 void platformStart()
 {
+    // SA_RESTART: a read or write the signal interrupts, in the audio thread say, goes on.
+    struct sigaction action = {};
+    action.sa_handler = continued;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 void platformSetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
@@ -52,6 +70,11 @@ void platformFrameShown(bool)
 
 void platformEvent(SDL_Event*)
 {
+}
+
+void platformShowPointer(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 const char* platformUserFolder()

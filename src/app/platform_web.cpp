@@ -4,6 +4,7 @@
 #include "app/platform_web.h"
 
 #include "app/fpshelper.h"
+#include "app/sysclock.h"
 #include "input/keyhelper.h"
 
 #include <SDL_mixer.h>
@@ -150,6 +151,13 @@ void platformEvent(SDL_Event* event)
         crossToHat(event);
 }
 
+// emscripten's SDL_ShowCursor locks the pointer in full screen instead of hiding it; the
+// canvas's own cursor hides it without taking the mouse away.
+void platformShowPointer(bool show)
+{
+    EM_ASM({ Module.canvas.style.cursor = $0 ? 'default' : 'none'; }, show);
+}
+
 // IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
 // safe saves need nothing more: emscripten's fsync writes the folder's changes to
 // IndexedDB in one transaction and sleeps until it is done, so the temporary file is
@@ -157,4 +165,11 @@ void platformEvent(SDL_Event* event)
 const char* platformUserFolder()
 {
     return "save";
+}
+
+// The page calls this when it is hidden (web/page.js): the browser stops drawing it and
+// slows its timers, but the clock goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void zestrel_page_hidden()
+{
+    sysNoteAway();
 }

@@ -25,10 +25,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
     int n = snprintf(text, sizeof text,
                      "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
                      "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
-                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
+                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"timeLeft\":%u,\"solution\":[",
                      name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
                      movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
-                     _sfx_volume_100_, JUMP_KEY);
+                     _sfx_volume_100_, JUMP_KEY, endTime - currentTime);
     for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
         n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],
                       currentSol[2 * k + 1]);

@@ -59,6 +59,7 @@ constexpr Switch switches[] = {
     { "-x2",  &ScalingMethod, 1,            &zoomFactor, 0, "-x2 : zoom with no antialiasing" },
     { "-x3",  &zoomFactor,    3,            nullptr,     0, "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)" },
     { "-x4",  &zoomFactor,    4,            nullptr,     0, "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)" },
+    { "-xd",  &zoomFactor,    ZOOM_FITS_DESKTOP, nullptr, 0, "-xd : the largest of these windows that fits the desktop, leaving room for its panels" },
     { "-s2x", &ScalingMethod, 2,            nullptr,     0, "-s2x: zoom with Scale2X algorithm" },
     { "-sl2", &ScalingMethod, 3,            nullptr,     0, "-sl2: zoom with Scanline algorithm" },
     { "-bl2", &ScalingMethod, 4,            nullptr,     0, "-bl2: zoom with Bilinear algorithm" },
@@ -66,7 +67,7 @@ constexpr Switch switches[] = {
     { "-b24", &bpp,           24,           nullptr,     0, "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)" },
     { "-lp",  &lowPower,      1,            nullptr,     0, "-lp : low power: sleep between frames (best on handhelds and laptops)" },
 };
-static_assert(std::size(switches) == 13);
+static_assert(std::size(switches) == 14);
 constexpr const char* HELP_SWITCH_LINE = "-h : help";
 
 struct Picture {
@@ -126,7 +127,7 @@ void startUp()
         error("Mix_OpenAudio", SDL_GetError());
     Mix_AllocateChannels(16);
     SDL_WM_SetCaption(CAPTION, nullptr);
-    SDL_ShowCursor(SDL_DISABLE);
+    hidePointer();   // until the mouse is used
     openArchives();
     loadSpriteFont();
     loadSharedPictures();

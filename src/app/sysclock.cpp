@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 
+#include <csignal>
 #include <ctime>
 
 namespace {
@@ -12,6 +13,12 @@ uint32_t virtualNaps = 0;
 uint32_t virtualSleeps = 0;
 PollHook pollHook = nullptr;
 OvershootHook overshootHook = nullptr;
+
+// Raised by the host, possibly from a signal handler; taken by the next input poll.
+volatile sig_atomic_t awayNoted = 0;
+// The tick of the last input poll, to see the clock jump; none after a change of clock.
+bool polledBefore = false;
+uint32_t lastPollTick = 0;
 }
 
 uint32_t sysTicks()
@@ -79,8 +86,25 @@ void sysBeginPoll()
         pollHook(sysTicks());
 }
 
+void sysNoteAway()
+{
+    awayNoted = 1;
+}
+
+bool sysTakeAway()
+{
+    uint32_t now = sysTicks();
+    bool jumped = polledBefore && now - lastPollTick > AWAY_GAP_MS;
+    polledBefore = true;
+    lastPollTick = now;
+    bool noted = awayNoted != 0;
+    awayNoted = 0;
+    return noted || jumped;
+}
+
 void sysUseVirtualClock(uint32_t start)
 {
+    polledBefore = false;
     virtualClock = true;
     virtualNow = start;
     virtualSpins = 0;
@@ -90,6 +114,7 @@ void sysUseVirtualClock(uint32_t start)
 
 void sysUseRealClock()
 {
+    polledBefore = false;
     virtualClock = false;
 }
 

@@ -18,6 +18,13 @@ void sysPumpEvents();                 // SDL_PumpEvents
 int sysQuitRequested();               // SDL_QuitRequested: pumps, then 1 when a close request waits
 void sysBeginPoll();                  // runs the poll hook, once per input poll
 
+// Looking away: the host reports that the game was out of the player's sight (the process
+// was stopped and continued, the browser page was hidden), or the clock jumped by more
+// than AWAY_GAP_MS between two input polls, which is what a suspend looks like.
+constexpr uint32_t AWAY_GAP_MS = 1000;
+void sysNoteAway();                   // the host's report; safe in a signal handler
+bool sysTakeAway();                   // once per input poll: looked away since the last one
+
 // Test side.
 typedef void (*PollHook)(uint32_t tick);
 void sysUseVirtualClock(uint32_t start);   // from now on time is virtual, starting at start

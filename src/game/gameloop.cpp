@@ -295,6 +295,19 @@ void idleScene()
         setLionAnim(LION_BLINK_LONG);
 }
 
+// The level's clock follows the tick counter, but a jump of more than AWAY_GAP_MS since
+// the last tick is time the game did not run (the process stopped, the machine
+// suspended): the level does not charge it. The input poll reports the same jump, which
+// opens the pause menu.
+void followLevelClock()
+{
+    uint32_t now = sysTicks();
+    uint32_t gap = now - currentTime;
+    if (gap > AWAY_GAP_MS)
+        endTime += gap;
+    currentTime = now;
+}
+
 // Runs one attempt at level until it is solved, lost or left.
 AttemptEnd playAttempt(int level)
 {
@@ -326,7 +339,7 @@ AttemptEnd playAttempt(int level)
             }
         }
         gameTick(level);
-        currentTime = sysTicks();
+        followLevelClock();
         if (controlFPS()) {
             drawScreen(level, 1, lives, movesUsed);
             flipScreen();
@@ -386,7 +399,8 @@ void checkKey(int inPlay)
     // Closing the window leaves every screen: the game ends and the program with it.
     if (done)
         escape = 1;
-    if (inPlay && lastKeyTyped == INPUT_START)
+    // Looking away pauses as the start control does; nothing resumes by itself.
+    if (inPlay && (lastKeyTyped == INPUT_START || lookedAway))
         paused = 1;
 }
 

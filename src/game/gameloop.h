@@ -48,8 +48,8 @@ int run(int level, int a, int b);
 // One tick of play once the attempt goes on: hurry beep, effects and scene, the input
 // poll, then the replay, the pause menu or the player's keys.
 void gameTick(int level);
-// The input poll of the game's screens: a close request pauses in play (inPlay), else
-// leaves; the start control pauses in play.
+// The input poll of the game's screens: a close request leaves; in play (inPlay) the
+// start control pauses, and so does looking away (lookedAway).
 void checkKey(int inPlay);
 // 1 when the key typed this tick is the action, the start control or any other key.
 int isSpace();

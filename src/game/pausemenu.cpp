@@ -121,6 +121,15 @@ void act(int item)
     }
 }
 
+// The time left as the last game tick saw it: what the time bar shows, without the time
+// away that opened the menu (it lies between that tick and the poll that saw it). Once
+// the time has run out (a morph still running) this wraps, and endTime below comes out
+// before the clock again: the time stays run out.
+uint32_t timeLeftAtLastTick()
+{
+    return endTime - currentTime;
+}
+
 }  // namespace
 
 void pauseEnabledItems(int items[PAUSE_ITEMS])
@@ -141,7 +150,7 @@ void pauseMenu(int level)
     top = pauseTitle->h + 16;
     selection = PAUSE_BACK;
     lastKeyTyped = 0;
-    uint32_t timeLeft = endTime - sysTicks();
+    uint32_t timeLeft = timeLeftAtLastTick();
     initFPS();
     for (;;) {
         checkInput();

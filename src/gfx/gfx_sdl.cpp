@@ -100,6 +100,14 @@ void desktopSize(int* w, int* h)
     *h = known ? info->current_h : 2 * SCREEN_H;
 }
 
+// -xd: the zoom of the largest window that fits the desktop, asked before the first mode.
+int windowZoomFittingDesktop()
+{
+    int w, h;
+    desktopSize(&w, &h);
+    return windowZoomOnDesktop(w, h);
+}
+
 // Writes an undecodable picture out as it came from the archive, for diagnosis.
 void dumpPicture(const unsigned char* data, int length)
 {
@@ -161,6 +169,7 @@ SDL_Surface* gfxSetVideoMode()
     }
 
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    int zoom = zoomFactor == ZOOM_FITS_DESKTOP ? windowZoomFittingDesktop() : zoomFactor;
     videoLeft = 0;
     videoTop = 0;
     borderClears = 0;
@@ -173,9 +182,9 @@ SDL_Surface* gfxSetVideoMode()
         videoTop = (videoHeight - videoZoom * SCREEN_H) / 2;
         borderClears = BORDER_CLEARS;
         flags |= SDL_FULLSCREEN;
-    } else if (fs || ScalingMethod != 0 || zoomFactor != 0) {
-        // Full screen keeps its 640x480 mode; a window takes -x3 or -x4.
-        videoZoom = fs || zoomFactor == 0 ? 2 : zoomFactor;
+    } else if (fs || ScalingMethod != 0 || zoom > 1) {
+        // Full screen keeps its 640x480 mode; a window takes -x3, -x4 or what fits (-xd).
+        videoZoom = fs || zoom == 0 ? 2 : zoom;
         videoWidth = videoZoom * SCREEN_W;
         videoHeight = videoZoom * SCREEN_H;
         if (fs)
@@ -211,6 +220,13 @@ int desktopZoom(int w, int h)
 {
     int zoom = std::min(w / SCREEN_W, h / SCREEN_H);
     return std::clamp(zoom, 1, MAX_ZOOM);
+}
+
+int windowZoomOnDesktop(int w, int h)
+{
+    // SDL 1.2 knows the desktop's size but not its panels: an eighth of the height and a
+    // sixteenth of the width are left for them and for the window's title bar and frame.
+    return desktopZoom(w - w / 16, h - h / 8);
 }
 
 void windowToScreen(int x, int y, int* screenX, int* screenY)

@@ -9,10 +9,12 @@ constexpr int SCREEN_W = 320, SCREEN_H = 240;
 // Display settings: written by the command line, read when the mode is set.
 extern int fs;              // 0 window, 1 full screen at 640x480, FULL_DESKTOP on the desktop's size
 extern int ScalingMethod;   // 0 none, 1 plain, 2 Scale2X/3X/4X, 3 scan lines, 4 bilinear
-extern int zoomFactor;      // 3 or 4 for a window of that zoom, 0 to let ScalingMethod decide
+extern int zoomFactor;      // 3 or 4 for a window of that zoom, 0 to let ScalingMethod decide,
+                            // ZOOM_FITS_DESKTOP for the largest window that fits the desktop
 extern int bpp;             // 16 or 24
 constexpr int FULL_DESKTOP = 2;
 constexpr int MAX_ZOOM = 4;  // the largest enlargement there is a scaler for
+constexpr int ZOOM_FITS_DESKTOP = -1;
 
 extern SDL_Surface* screen;    // the 320x240 back buffer every screen draws into
 extern SDL_Surface* fscreen;   // the display when frames are scaled, else null
@@ -36,6 +38,9 @@ SDL_Surface* gfxSetVideoMode();
 void gfxFreeVideo();
 // The largest whole zoom (1 to MAX_ZOOM) at which 320x240 fits a w x h desktop.
 int desktopZoom(int w, int h);
+// The same for a window on a w x h desktop, leaving room for its panels and the window's
+// frame: 3 on 1920x1080, 2 on 1280x720, 4 on 1920x1200.
+int windowZoomOnDesktop(int w, int h);
 // A window position to the 320x240 screen, through the zoom and the border; a position on
 // the border is taken to the nearest edge of the picture.
 void windowToScreen(int x, int y, int* screenX, int* screenY);

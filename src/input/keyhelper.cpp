@@ -1,5 +1,6 @@
 #include "input/keyhelper.h"
 
+#include "app/platform.h"
 #include "app/sysclock.h"
 #include "gfx/gfx_sdl.h"
 
@@ -13,6 +14,7 @@ int lastKeySym;
 int lastJButton = -1;
 int mouseX = -1, mouseY = -1;
 int done;
+int lookedAway;
 int skipLevel;
 int skipX = -1;
 int waitForRelease;
@@ -23,6 +25,34 @@ namespace {
 
 constexpr int AXIS_THRESHOLD = 24000;   // beyond this the stick counts as pushed
 constexpr int SYM_X = 'x';              // the level-skip key, typed as an upper-case X
+
+bool pointerShown = true;   // as SDL opens the window
+uint32_t pointerUsedAt;     // tick of the last mouse motion or click
+
+void showPointer(bool show)
+{
+    if (show != pointerShown)
+        platformShowPointer(show);
+    pointerShown = show;
+}
+
+void mouseUsed()
+{
+    pointerUsedAt = sysTicks();
+    showPointer(true);
+}
+
+// A key, a pad button or a pushed stick or hat: the player has left the mouse.
+void otherInputUsed()
+{
+    showPointer(false);
+}
+
+void hideRestingPointer()
+{
+    if (pointerShown && sysTicks() - pointerUsedAt > POINTER_REST_MS)
+        showPointer(false);
+}
 
 int opposite(int direction)
 {
@@ -173,7 +203,34 @@ void buttonReleased(int button)
         releaseOther();
 }
 
+// The window lost the keyboard or was minimised; the pointer merely leaving it does not
+// count, a mouse player's hand wanders. The focus lost and back within one poll is no
+// looking away: X reports such a blink when the focus is moved onto the window itself.
+void windowActivity(const SDL_ActiveEvent& active, int* windowLeft)
+{
+    if ((active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+        *windowLeft = !active.gain;
+}
+
+// Whether a pad event pushed a direction or pressed a button, not a stick's drift or a
+// centring.
+bool padPushed(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_JOYAXISMOTION: return event.jaxis.value > AXIS_THRESHOLD || event.jaxis.value < -AXIS_THRESHOLD;
+    case SDL_JOYHATMOTION: return event.jhat.value != 0;
+    case SDL_JOYBUTTONDOWN: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
+
+void hidePointer()
+{
+    pointerShown = true;   // whatever it was: hide it for sure
+    showPointer(false);
+}
 
 void resetDefaultControls()
 {
@@ -201,12 +258,17 @@ void checkInput()
     mouseY = -1;
     lastKeyTyped = 0;
     sysBeginPoll();
+    int windowLeft = 0;
     SDL_Event event;
     while (sysPollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || padPushed(event))
+            otherInputUsed();
         switch (event.type) {
         case SDL_KEYDOWN: keyPressed(event.key.keysym); break;
         case SDL_KEYUP: keyReleased(event.key.keysym); break;
+        case SDL_MOUSEMOTION: mouseUsed(); break;
         case SDL_MOUSEBUTTONDOWN:
+            mouseUsed();
             windowToScreen(event.button.x, event.button.y, &mouseX, &mouseY);
             lastKey |= INPUT_JUMP;
             lastKeyTyped = INPUT_JUMP;
@@ -217,9 +279,12 @@ void checkInput()
         case SDL_JOYBUTTONDOWN: buttonPressed(event.jbutton.button); break;
         case SDL_JOYBUTTONUP: buttonReleased(event.jbutton.button); break;
         case SDL_QUIT: done = 1; break;
+        case SDL_ACTIVEEVENT: windowActivity(event.active, &windowLeft); break;
         default: break;
         }
     }
+    lookedAway = sysTakeAway() || windowLeft;
+    hideRestingPointer();
 }
 
 void waitKeyUp()

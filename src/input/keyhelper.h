@@ -2,6 +2,7 @@
 // keyhelper -- the control mapping and the per-tick input poll that folds SDL events
 // into held and typed input bits. No other code takes SDL events.
 #include <SDL.h>
+#include <cstdint>
 
 // Input bits, shared by held controls (lastKey) and typed events (lastKeyTyped).
 constexpr int INPUT_START = 0x02;
@@ -41,11 +42,19 @@ extern int lastKeySym;     // symbol of the latest key press, 0 after a pad butt
 extern int lastJButton;    // latest pad button pressed, -1 after a key
 extern int mouseX, mouseY; // logical position of this poll's mouse press, else -1
 extern int done;           // 1 once the window system asked to quit
+extern int lookedAway;     // this poll: the window lost the input focus or was minimised,
+                           // or the host reports the player away (sysTakeAway)
 extern int skipLevel;      // 1 after the level-skip key; the game loop clears it
 extern int skipX;          // level skip allowed while positive; the game loop sets it
 extern int waitForRelease; // next action release reports INPUT_ANYKEY; set by key config
 extern int keyType;        // 2 once a pad direction has been used
 extern SDL_Joystick* joystick;   // opened and closed by start-up; null without a pad
+
+// The system pointer shows while the mouse is in use (moved or clicked in the last
+// POINTER_REST_MS) and hides on a key or pad press or when the mouse rests; checkInput
+// follows it. Hidden at start-up, before anyone touched the mouse.
+constexpr uint32_t POINTER_REST_MS = 3000;
+void hidePointer();
 
 void resetDefaultControls();
 void checkInput();   // once per tick: drains the event queue into the state above

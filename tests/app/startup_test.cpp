@@ -57,6 +57,10 @@ TEST(CommandLine, SwitchesSetTheDisplaySettingsInOrder)
         {"-x2 undoes -x3",             {"-x3", "-s2x", "-x2"}, 0, 1, 0, 16, 0},
         {"-x1 undoes -x4",             {"-x4", "-x1"},         0, 0, 0, 16, 0},
         {"-x3 after -x1",              {"-x1", "-x3"},         0, 0, 3, 16, 0},
+        {"-xd",                        {"-xd"},                0, 0, -1, 16, 0},
+        {"-xd then a method",          {"-xd", "-sl2"},        0, 3, -1, 16, 0},
+        {"-x2 undoes -xd",             {"-xd", "-x2"},         0, 1, 0, 16, 0},
+        {"-x4 after -xd",              {"-xd", "-x4"},         0, 0, 4, 16, 0},
         {"-fd",                        {"-fd"},                2, 0, 0, 16, 0},
         {"-fd after -fs",              {"-fs", "-fd", "-s2x"}, 2, 2, 0, 16, 0},
         {"-fs after -fd",              {"-fd", "-fs"},         1, 1, 0, 16, 0},
@@ -116,6 +120,7 @@ TEST(CommandLine, HelpPrintsEveryLineAndExitsWithoutAWindow)
         "-x2 : zoom with no antialiasing\n"
         "-x3 : 960x720 window (with -s2x, -sl2 or -bl2: Scale3X, Scanline, Bilinear)\n"
         "-x4 : 1280x960 window (with -s2x, -sl2 or -bl2: Scale2X twice, Scanline, Bilinear)\n"
+        "-xd : the largest of these windows that fits the desktop, leaving room for its panels\n"
         "-s2x: zoom with Scale2X algorithm\n"
         "-sl2: zoom with Scanline algorithm\n"
         "-bl2: zoom with Bilinear algorithm\n"

@@ -658,8 +658,9 @@ TEST_F(GameLoopOwnLevels, ALostAttemptNamesItsReason)
         std::vector<std::string> shown;
         startPlayer([&](uint32_t) {
             if (on("play")) {
+                // A second a tick: a jump of more than that would be a suspend, which pauses.
                 if (c.timeRunsOut)
-                    sysAdvance(LEVEL_TIME_MS);
+                    sysAdvance(AWAY_GAP_MS);
                 else
                     pickTheBottomRow();
             } else if (on("lose")) {
@@ -710,7 +711,7 @@ TEST_F(GameLoopOwnLevels, TheBonusesOfALevelSolvedOneMoveLateOrAtTimeUp)
             sawLose |= on("lose");
             if (on("play")) {
                 if (c.timeRunsOut && !ranOut && movesUsed == c.picks && curTrans > 0) {
-                    sysAdvance(LEVEL_TIME_MS);
+                    endTime = currentTime;   // a jump of the clock would be a suspend, which pauses
                     ranOut = true;
                 }
                 landedFirst |= ranOut && curTrans == 0 && curMove > 0 && curEject == 0;

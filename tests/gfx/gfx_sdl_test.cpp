@@ -75,6 +75,12 @@ TEST_F(Video, ZoomsAndDesktopFullScreen)
         {"-fd on 480x272: no zoom",    2, 4, 0, 480,  272,  480,  272,  1, 80,  16},
         {"-fd on 3840x2160: 4 at most", 2, 0, 0, 3840, 2160, 3840, 2160, 4, 1280, 600},
         {"-fd, size unknown",          2, 0, 0, 0,    0,    640,  480,  2, 0,   0},
+        {"-xd on 1920x1080",           0, 0, -1, 1920, 1080, 960,  720,  3, 0,   0},
+        {"-xd -s2x on 1280x720",       0, 2, -1, 1280, 720,  640,  480,  2, 0,   0},
+        {"-xd on 2560x1440",           0, 0, -1, 2560, 1440, 1280, 960,  4, 0,   0},
+        {"-xd on 800x480: no zoom",    0, 3, -1, 800,  480,  320,  240,  1, 0,   0},
+        {"-xd -s2x, size unknown",     0, 2, -1, 0,    0,    320,  240,  1, 0,   0},
+        {"-fd ignores -xd",            2, 0, -1, 1920, 1080, 1920, 1080, 4, 320, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +120,18 @@ TEST_F(Video, DesktopZoomIsTheLargestWholeOneThatFits)
 
 // On the desktop the picture is centred at 4x on black; the first frames clear the border
 // of whatever the display held.
+// A window leaves an eighth of the desktop's height and a sixteenth of its width for the
+// panels and its frame.
+TEST_F(Video, WindowZoomLeavesRoomForThePanels)
+{
+    struct Case { int w, h, zoom; };
+    const Case cases[] = {{1920, 1080, 3}, {1280, 720, 2}, {1366, 768, 2}, {1920, 1200, 4},
+                          {1280, 1024, 3}, {1024, 768, 2}, {2560, 1440, 4}, {640, 480, 1},
+                          {1097, 822, 3}, {1097, 821, 2}, {1023, 823, 3}, {1022, 823, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(windowZoomOnDesktop(c.w, c.h), c.zoom) << c.w << "x" << c.h;
+}
+
 TEST_F(Video, DesktopFrameIsCentredOnBlack)
 {
     ASSERT_TRUE(startVideoOnDesktop(1920, 1080));

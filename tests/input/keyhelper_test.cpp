@@ -261,6 +261,115 @@ TEST_F(Input, RemappedKeysAreFollowed)
     EXPECT_EQ(lastKeyTyped, INPUT_ANYKEY);
 }
 
+SDL_Event active(int gain, int state)
+{
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = Uint8(gain);
+    e.active.state = Uint8(state);
+    return e;
+}
+
+// The player looks away when the window loses the keyboard or is minimised, when the host
+// says so, or when the clock jumps by more than a second between two polls; each is
+// reported by one poll only. The pointer leaving the window is no such thing.
+TEST_F(Input, LookingAwayIsReportedForOnePoll)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool noted;            // the host reports it (a stop and continue, a hidden page)
+        uint32_t sincePoll;    // milliseconds between the two polls
+        int away;
+    };
+    const Case cases[] = {
+        {"focus lost",                    {active(0, SDL_APPINPUTFOCUS)},                     false, 17,   1},
+        {"minimised",                     {active(0, SDL_APPACTIVE)},                         false, 17,   1},
+        {"focus and pointer lost",        {active(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)}, false, 17,   1},
+        {"only the pointer left",         {active(0, SDL_APPMOUSEFOCUS)},                     false, 17,   0},
+        {"focus and window back",         {active(1, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},     false, 17,   0},
+        {"focus lost and back in a poll", {active(0, SDL_APPINPUTFOCUS), active(1, SDL_APPINPUTFOCUS)}, false, 17, 0},
+        {"focus back, then lost",         {active(1, SDL_APPINPUTFOCUS), active(0, SDL_APPINPUTFOCUS)}, false, 17, 1},
+        {"minimised, the pointer back",   {active(0, SDL_APPACTIVE), active(1, SDL_APPMOUSEFOCUS)},     false, 17, 1},
+        {"the host's report",             {},                                                 true,  17,   1},
+        {"a jump of more than a second",  {},                                                 false, 1001, 1},
+        {"a second is no jump",           {},                                                 false, 1000, 0},
+        {"a key is not looking away",     {down(SDLK_a), up(SDLK_a)},                         false, 17,   0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sysUseVirtualClock(1000);
+        checkInput();
+        sysAdvance(c.sincePoll);
+        if (c.noted)
+            sysNoteAway();
+        poll(c.events);
+        EXPECT_EQ(lookedAway, c.away);
+        sysAdvance(17);
+        checkInput();
+        EXPECT_EQ(lookedAway, 0) << "reported again by the next poll";
+    }
+    sysUseRealClock();
+}
+
+SDL_Event motion(int x, int y)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = Uint16(x);
+    e.motion.y = Uint16(y);
+    return e;
+}
+
+bool pointerVisible()
+{
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+// The system pointer, as the player sees it: shown by a move or a click of the mouse,
+// hidden by a key or a pad press, and by three seconds without mouse use.
+TEST_F(Input, ThePointerShowsWhileTheMouseIsUsed)
+{
+    struct Step {
+        uint32_t after;                  // milliseconds since the previous poll
+        std::vector<SDL_Event> events;
+        bool shown;                      // the pointer afterwards
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"hidden at start-up", {{17, {}, false}}},
+        {"a move shows it, three seconds of rest hide it",
+         {{17, {motion(5, 5)}, true}, {3000, {}, true}, {1, {}, false}}},
+        {"a click shows it", {{17, {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5)}, true}}},
+        {"every move starts the three seconds again",
+         {{17, {motion(5, 5)}, true}, {2500, {motion(6, 5)}, true}, {2500, {}, true}, {600, {}, false}}},
+        {"a key hides it at once", {{17, {motion(5, 5)}, true}, {17, {down(SDLK_LEFT)}, false}}},
+        {"a key, then a move in the same poll, shows it", {{17, {down(SDLK_LEFT), motion(5, 5)}, true}}},
+        {"a pad button hides it", {{17, {motion(5, 5)}, true}, {17, {button(SDL_JOYBUTTONDOWN, 3)}, false}}},
+        {"the hat hides it", {{17, {motion(5, 5)}, true}, {17, {hat(SDL_HAT_UP)}, false}}},
+        {"a pushed stick hides it", {{17, {motion(5, 5)}, true}, {17, {axis(0, 30000)}, false}}},
+        {"a drifting stick does not", {{17, {motion(5, 5)}, true}, {17, {axis(0, 3000), hat(0)}, true}}},
+        {"a key release does not", {{17, {motion(5, 5)}, true}, {17, {up(SDLK_LEFT)}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sysUseVirtualClock(1000);
+        hidePointer();
+        int n = 0;
+        for (const Step& step : c.steps) {
+            sysAdvance(step.after);
+            poll(step.events);
+            EXPECT_EQ(pointerVisible(), step.shown) << "after step " << n;
+            n++;
+        }
+    }
+    sysUseRealClock();
+    hidePointer();
+}
+
 TEST_F(Input, QuitRaisesDoneAndPollingGoesOn)
 {
     poll({quitEvent(), down(SDLK_RIGHT)});

@@ -76,6 +76,12 @@ pass "icons"
 # --- Desktop entry and AppStream metadata.
 desktop-file-validate "$U/share/applications/zestrel.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Game;LogicGame;' "$U/share/applications/zestrel.desktop" || fail "desktop categories"
+# The menu entry leaves the switches to the launcher; its second action is full screen.
+entry=$(sed -n '/^\[Desktop Entry\]/,/^\[/p' "$U/share/applications/zestrel.desktop")
+grep -qx 'Exec=zestrel' <<<"$entry" || fail "the menu entry gives switches of its own"
+grep -qx 'Actions=fullscreen;' <<<"$entry" || fail "no full-screen action"
+action=$(sed -n '/^\[Desktop Action fullscreen\]/,$p' "$U/share/applications/zestrel.desktop")
+grep -qx 'Exec=zestrel -lp -fd' <<<"$action" || fail "the full-screen action: $action"
 appstreamcli validate --no-net "$U/share/metainfo/org.zestrel.Zestrel.metainfo.xml" >"$TMP/appstream.log" 2>&1 \
     || { cat "$TMP/appstream.log"; fail "appstreamcli validate"; }
 pass "desktop entry and metainfo"
@@ -118,6 +124,33 @@ $FAKE/usr/share/games/zestrel/test.bin
 $out
 wanted
 $want"
+# Without switches the launcher gives those the player set once: ZESTREL_SWITCHES, else
+# the file "switches" in the player's folder (comments dropped, never expanded as file
+# names), else the low-power pacer and the largest window that fits the desktop.
+switches_of() {   # the switches file's text ("-" for none), then the environment
+    local text=$1
+    shift
+    rm -f "$PLAYER/zestrel/switches"
+    [ "$text" = - ] || printf '%s' "$text" >"$PLAYER/zestrel/switches"
+    "${CLEAN_ENV[@]}" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" "$@" "$FAKE/usr/games/zestrel" 2>&1 \
+        | sed -n 's/^<\(.*\)>$/\1/p' | tr '\n' ' '
+}
+check_switches() {   # what, wanted, the switches file's text, the environment
+    local what=$1 want=$2 got
+    shift 2
+    got=$(switches_of "$@")
+    [ "$got" = "$want" ] || fail "switches, $what: got '$got', wanted '$want'"
+}
+check_switches "none set"                 "-lp -xd "          -
+check_switches "from the file"            "-x4 -s2x -b24 "    $'-x4 -s2x # four times\n\n-b24\n'
+check_switches "no file names"            "* -x2 "            '* -x2'
+check_switches "the environment"          "-fd "              -            ZESTREL_SWITCHES=-fd
+check_switches "the environment first"    "-x3 -lp "          '-x4'        ZESTREL_SWITCHES='-x3  -lp'
+check_switches "empty: the game's own"    ""                  '-x4'        ZESTREL_SWITCHES=
+out=$(printf -- '-x4' >"$PLAYER/zestrel/switches"; "${CLEAN_ENV[@]}" HOME="$TMP/nohome" XDG_DATA_HOME="$PLAYER" \
+    ZESTREL_SWITCHES=-fd "$FAKE/usr/games/zestrel" -w 2>&1 | sed -n 's/^<\(.*\)>$/\1/p' | tr '\n' ' ')
+[ "$out" = "-w " ] || fail "switches given on the command line replace those set once: $out"
+rm -f "$PLAYER/zestrel/switches"
 # Without XDG_DATA_HOME (or with a relative one) the folder is under the home.
 for xdg in unset "" "relative/path"; do
     if [ "$xdg" = unset ]; then

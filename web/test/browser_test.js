@@ -1,6 +1,7 @@
 // The browser build, driven in headless Chromium: node browser_test.js SITE [SHOTS]
 // Serves SITE on 127.0.0.1 only, plays through the title menu, the options page, stage 1
-// and the pause menu with keys and the mouse, reloads, and checks what was kept. The
+// and the pause menu with keys and the mouse, hides the page (which pauses), reloads, and
+// checks what was kept. The
 // game's state comes from its test hook (zestrelState()); every wait is for a condition.
 // With SHOTS, screenshots and the figures of the README are written there.
 'use strict';
@@ -131,6 +132,24 @@ async function main() {
       busy: (m1.TaskDuration - m0.TaskDuration) / ((t1 - t0) / 1000) };
   }
 
+  // Back to the game, then the window is minimised for a few seconds, which hides the
+  // page: the pause menu opens, keeps the time left, and stays open when the page shows.
+  async function hiddenPagePauses() {
+    await until('back in play', t => t.screen === 'play', () => press('ControlLeft'), 10000);
+    const before = await state();
+    const { windowId } = await cdp.send('Browser.getWindowForTarget');
+    const show = state => cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: state } });
+    await show('minimized');
+    await sleep(3000);
+    const hidden = await state();
+    await show('normal');
+    await sleep(1000);
+    const shown = await state();
+    const kept = t => Math.abs(t.timeLeft - before.timeLeft) < 500;
+    console.log(`  time left ${before.timeLeft} ms in play, ${hidden.timeLeft} hidden, ${shown.timeLeft} shown again`);
+    return hidden.screen === 'pause' && shown.screen === 'pause' && kept(hidden) && kept(shown);
+  }
+
   // The first gesture starts the game; the start-up screens are skipped with a key.
   async function startToTitle() {
     await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
@@ -194,6 +213,8 @@ async function main() {
   const tally = await until('the tally', t => t.screen === 'tally', null, 20000).catch(e => (console.log(e.message), null));
   check("stage 1's stored solution, played with keys, reaches the tally", tally, `${solution.length} picks`);
 
+  const canvasCursor = () => page.$eval('#canvas', c => getComputedStyle(c).cursor);
+  let pointerAfterClick = null;
   // Stage 2, saved at the tally: its first pick is a click on the cell.
   s = await until('stage 2', t => t.screen === 'play' && t.level === 1 && t.busy === 0 && t.saved > 0, null, 40000);
   const savedStage = s.saved;
@@ -208,6 +229,8 @@ async function main() {
     const scale = box[2] / W;
     await page.mouse.click(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
       box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale, { delay: 50 });
+    await sleep(100);   // a tick or two: the game shows the pointer in its next poll
+    pointerAfterClick = await canvasCursor();
     const picked = await until('the clicked pick', t => t.moves === moves + 1 && t.busy === 0, null, 10000)
       .catch(e => (console.log(e.message), null));
     check('a mouse click picks a fruit', picked, `cell ${column},${row}`);
@@ -215,6 +238,11 @@ async function main() {
   const paused = await until('the pause menu', t => t.screen === 'pause' && t.paused === 1,
     () => press('Enter'), 10000).catch(e => (console.log(e.message), null));
   check('the pause menu opens', paused);
+  const pointerAfterKey = await canvasCursor();
+  check('the pointer shows after a click and hides after a key', pointerAfterClick === 'default' && pointerAfterKey === 'none',
+    `after the click ${pointerAfterClick}, after the key ${pointerAfterKey}`);
+  check('a hidden page opens the pause menu and the time stands still',
+    paused && await hiddenPagePauses().catch(e => (console.log(e.message), false)));
 
   // A reload finds the saved stage and the quieter music.
   await page.reload();
