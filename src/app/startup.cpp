@@ -3,6 +3,7 @@
 #include "app/debug.h"
 #include "app/fpshelper.h"
 #include "app/platform.h"
+#include "app/replay.h"
 #include "app/screens.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 SDL_Surface* logo;
 SDL_Surface* timebar;
@@ -52,9 +55,17 @@ constexpr const char* helpLines[] = {
     "-b16 : 16 bits video mode",
     "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)",
     "-lp : low power: sleep between frames (best on handhelds and laptops)",
+    "-record FILE : record the whole run into FILE",
+    "-replay FILE : play a recorded run back (any key ends it)",
     "-h : help",
 };
-static_assert(std::size(helpLines) == 14);
+static_assert(std::size(helpLines) == 16);
+
+// What the command line asked of a replay: -record FILE or -replay FILE, and the other
+// switches, which a recording keeps.
+ReplayMode replayRequest = REPLAY_OFF;
+const char* replayPath = nullptr;
+std::vector<std::string> runSwitches;
 
 struct Picture {
     SDL_Surface** slot;
@@ -182,11 +193,24 @@ int parseCommandLine(int argc, char** argv, int* testMode)
         { "-b24", &bpp,           24,           nullptr,     0 },
         { "-lp",  &lowPower,      1,            nullptr,     0 },
     };
+    replayRequest = REPLAY_OFF;
+    runSwitches.clear();
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {
             printHelp();
             return 1;
         }
+        bool record = strcmp(argv[k], "-record") == 0;
+        if (record || strcmp(argv[k], "-replay") == 0) {
+            if (k + 1 >= argc) {
+                fprintf(stderr, "zestrel: %s needs the name of a file\n", argv[k]);
+                return -1;
+            }
+            replayRequest = record ? REPLAY_RECORD : REPLAY_PLAY;
+            replayPath = argv[++k];
+            continue;
+        }
+        runSwitches.push_back(argv[k]);
         if (strcmp(argv[k], "-t") == 0) {
             fs = 0;
             *testMode = 1;
@@ -213,11 +237,17 @@ int gameMain(int argc, char** argv)
 {
     int testMode = 0;
     getConfigFolder();
-    if (parseCommandLine(argc, argv, &testMode)) {
+    int parsed = parseCommandLine(argc, argv, &testMode);
+    if (parsed == 0 && replayRequest != REPLAY_OFF &&
+        replayStart(replayRequest, replayPath, runSwitches) != 0)
+        parsed = -1;
+    if (parsed) {
         free(configFolder);
         configFolder = nullptr;
-        return 0;
+        return parsed < 0 ? 1 : 0;
     }
+    if (replayRequest == REPLAY_PLAY)
+        testMode = replayUsesTestLevel();   // the recorded run's level, whatever this one asks
     startUp();
     done = 0;
     if (testMode) {
@@ -231,7 +261,9 @@ int gameMain(int argc, char** argv)
         if (!done)
             menu();
     }
-    return exitGame();
+    int status = replayFinish();
+    exitGame();
+    return status;
 }
 
 int exitGame()

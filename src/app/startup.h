@@ -20,11 +20,12 @@ extern SDL_Surface* menubkg[MENU_LAYER_COUNT];
 extern int _mus_volume_100_, _sfx_volume_100_;
 extern int _mus_volume_, _sfx_volume_;
 
-// Reads the switches into fs, ScalingMethod and bpp; sets *testMode for -t. Returns 1
-// when -h was given (the help text has then been printed), else 0.
 // The pictures above, from the open graphics archive; freed in the shut-down order.
 void loadSharedPictures();
 void freeSharedPictures();
+// Reads the switches into fs, ScalingMethod and bpp; sets *testMode for -t and keeps
+// -record FILE or -replay FILE for gameMain. Returns 1 when -h was given (the help text
+// has then been printed), -1 when a switch lacks its file, else 0.
 int parseCommandLine(int argc, char** argv, int* testMode);
 void printHelp();
 // percent (0..100) on the mixer's 0..128 scale, truncated.

@@ -1,6 +1,7 @@
 #include "app/sysclock.h"
 
 #include "app/platform.h"
+#include "app/replay.h"
 
 #include <ctime>
 
@@ -12,9 +13,14 @@ uint32_t virtualNaps = 0;
 PollHook pollHook = nullptr;
 }
 
-uint32_t sysTicks()
+uint32_t sysPacerTicks()
 {
     return virtualClock ? virtualNow : SDL_GetTicks();
+}
+
+uint32_t sysTicks()
+{
+    return replayClock(sysPacerTicks());
 }
 
 void sysDelay(uint32_t ms)
@@ -48,9 +54,13 @@ void sysNap()
 
 int sysPollEvent(SDL_Event* event)
 {
+    if (replayMode == REPLAY_PLAY)
+        return replayEvent(event);
     int got = SDL_PollEvent(event);
-    if (got)
+    if (got) {
         platformEvent(event);
+        replayKeepEvent(*event);
+    }
     return got;
 }
 
@@ -68,7 +78,8 @@ void sysPumpEvents()
 void sysBeginPoll()
 {
     if (pollHook)
-        pollHook(sysTicks());
+        pollHook(sysPacerTicks());
+    replayPollBegins();
 }
 
 void sysUseVirtualClock(uint32_t start)

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 uint32_t sysTicks();                  // milliseconds, like SDL_GetTicks (wraps after ~49 days)
+// The same clock for the pacer's waits, which a replay does not keep: a replay takes the
+// pace of the clock it runs on, and every reading of the game's logic from the recording.
+uint32_t sysPacerTicks();
 void sysDelay(uint32_t ms);           // sleep; on the virtual clock advances it by ms
 void sysSpin();                       // one turn of a busy-wait; on the virtual clock advances 1 ms
 void sysNap();                        // a sleep of a fraction of a millisecond; on the virtual clock 1 ms
@@ -15,7 +18,7 @@ int sysPollEvent(SDL_Event* event);   // SDL_PollEvent, key symbols in the game'
 // browser shows the canvas and takes input only then).
 void sysFrameShown(bool slept);
 void sysPumpEvents();                 // SDL_PumpEvents
-void sysBeginPoll();                  // runs the poll hook, once per input poll
+void sysBeginPoll();                  // runs the poll hook, once per input poll (one a tick)
 
 // Test side.
 typedef void (*PollHook)(uint32_t tick);
