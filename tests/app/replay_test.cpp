@@ -340,6 +340,11 @@ void restless(Script& s, Autopilot&)
     s.limit = 40000;
 }
 
+void PrintTo(const SuiteRun& run, std::ostream* os)
+{
+    *os << run.name;
+}
+
 const SuiteRun suite[] = {
     { "first-game",  noFiles,         firstGame },
     { "game-over",   gameOverPrepare, gameOver },
