@@ -5,6 +5,7 @@
 #include "app/platform.h"
 #include "app/replay.h"
 #include "app/screens.h"
+#include "app/sysclock.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -57,13 +58,15 @@ constexpr const char* helpLines[] = {
     "-lp : low power: sleep between frames (best on handhelds and laptops)",
     "-record FILE : record the whole run into FILE",
     "-replay FILE : play a recorded run back (any key ends it)",
+    "-verify FILE : play a recorded run back as fast as it goes, and say if it ends the same",
     "-h : help",
 };
-static_assert(std::size(helpLines) == 16);
+static_assert(std::size(helpLines) == 17);
 
-// What the command line asked of a replay: -record FILE or -replay FILE, and the other
-// switches, which a recording keeps.
+// What the command line asked of a replay: -record FILE, -replay FILE or -verify FILE,
+// and the other switches, which a recording keeps.
 ReplayMode replayRequest = REPLAY_OFF;
+bool replayFast = false;   // -verify: on the virtual clock, as fast as the machine goes
 const char* replayPath = nullptr;
 std::vector<std::string> runSwitches;
 
@@ -194,6 +197,7 @@ int parseCommandLine(int argc, char** argv, int* testMode)
         { "-lp",  &lowPower,      1,            nullptr,     0 },
     };
     replayRequest = REPLAY_OFF;
+    replayFast = false;
     runSwitches.clear();
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {
@@ -201,12 +205,14 @@ int parseCommandLine(int argc, char** argv, int* testMode)
             return 1;
         }
         bool record = strcmp(argv[k], "-record") == 0;
-        if (record || strcmp(argv[k], "-replay") == 0) {
+        bool verify = strcmp(argv[k], "-verify") == 0;
+        if (record || verify || strcmp(argv[k], "-replay") == 0) {
             if (k + 1 >= argc) {
                 fprintf(stderr, "zestrel: %s needs the name of a file\n", argv[k]);
                 return -1;
             }
             replayRequest = record ? REPLAY_RECORD : REPLAY_PLAY;
+            replayFast = verify;
             replayPath = argv[++k];
             continue;
         }
@@ -248,6 +254,8 @@ int gameMain(int argc, char** argv)
     }
     if (replayRequest == REPLAY_PLAY)
         testMode = replayUsesTestLevel();   // the recorded run's level, whatever this one asks
+    if (replayFast)
+        sysUseVirtualClock(0);
     startUp();
     done = 0;
     if (testMode) {
@@ -262,6 +270,8 @@ int gameMain(int argc, char** argv)
             menu();
     }
     int status = replayFinish();
+    if (replayFast)
+        sysUseRealClock();
     exitGame();
     return status;
 }

@@ -406,7 +406,7 @@ RunResult replayRun(const std::string& path, std::function<void()> look = nullpt
             s.watch(look);
         s.limit = 1000000;
         RunResult r;
-        r.status = runProgram(s, {"-replay", path});
+        r.status = runProgram(s, {"-verify", path});
         r.firstDifference = replayFirstDifference;
         r.pictureDifference = replayPictureDifference;
         r.ticks = replayTick;

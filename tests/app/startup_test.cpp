@@ -124,6 +124,7 @@ TEST(CommandLine, HelpPrintsEveryLineAndExitsWithoutAWindow)
         "-lp : low power: sleep between frames (best on handhelds and laptops)\n"
         "-record FILE : record the whole run into FILE\n"
         "-replay FILE : play a recorded run back (any key ends it)\n"
+        "-verify FILE : play a recorded run back as fast as it goes, and say if it ends the same\n"
         "-h : help\n";
     Args args({"-fs", "-b24", "-h", "-w"});
     testing::internal::CaptureStdout();
