@@ -1,5 +1,6 @@
 // make_seeds -- the seed corpus of every fuzz target, made from the game's generated
 // data in a run folder. Usage: make_seeds RUNDIR CORPUSDIR
+#include "app/replay.h"
 #include "assets/winqma.h"
 #include "content/levels/levelfile.h"
 #include "fuzz/fuzz_support.h"
@@ -98,6 +99,20 @@ void storeSeeds()
     seed("savegame", "stage7", saved);
 }
 
+// A short replay with one record of every kind and a starting file.
+void replaySeeds()
+{
+    Replay r;
+    r.switches = { "-t" };
+    r.hasFile[REPLAY_SAVEGAME] = true;
+    r.files[REPLAY_SAVEGAME] = std::string("\xf3\xa5\x08\x4f", 4);
+    r.stream = { 0x02, 1, 2, 3, 4,  0x03, 0x22,  0x04,  0x05,  0x06,  0x07, 9, 9, 9, 9,
+                 0x10, 0x80, 0x02, 0x00,  0x11, 0x20, 0x00,  0x12, 1, 100, 50,  0x13, 1, 100, 50,
+                 0x14, 0, 0x81, 0x02,  0x15, 1,  0x16, 3,  0x17, 3,  0x18,  0x19, 1, 2,
+                 0x01,  0xFF, 2, 5, 6, 7, 8 };
+    seed("replay", "every-record.zrp", encodeReplay(r));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,5 +132,6 @@ int main(int argc, char** argv)
     closeArchives();
     levelSeeds(run);
     storeSeeds();
+    replaySeeds();
     return 0;
 }

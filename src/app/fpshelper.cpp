@@ -1,6 +1,7 @@
 #include "app/fpshelper.h"
 
 #include "app/platform.h"
+#include "app/replay.h"
 #include "app/sysclock.h"
 
 uint32_t fpsCurTick;
@@ -60,7 +61,7 @@ bool waitUntil(uint32_t wait)
         sleepMargin = platformSleepMargin();
     bool slept = false;
     for (;;) {
-        uint32_t t = sysTicks();
+        uint32_t t = sysPacerTicks();
         if (t < fpsCurTick || t >= fpsCurTick + wait)
             return slept;
         uint32_t left = fpsCurTick + wait - t;
@@ -79,7 +80,7 @@ bool waitUntil(uint32_t wait)
 
 void initFPS()
 {
-    fpsCurTick = sysTicks();
+    fpsCurTick = sysPacerTicks();
     fpsGrpTick = fpsCurTick;
     skipFrame = 0;
     cntFrames = 0;
@@ -90,7 +91,7 @@ void initFPS()
 int controlFPS()
 {
     uint32_t prev = fpsCurTick;
-    uint32_t now = sysTicks();
+    uint32_t now = sysPacerTicks();
     fpsCurTick = now;
 
     int period;
@@ -123,7 +124,7 @@ int controlFPS()
         framesSkipped = 0;
     }
 
-    uint32_t end = sysTicks();
+    uint32_t end = sysPacerTicks();
     if (cntFrames <= 1) {
         cntFrames += 1;
     } else {
@@ -131,5 +132,6 @@ int controlFPS()
         fpsGrpTick = end;
     }
     fpsCurTick = end;
+    skipFrame = 1 - replayFrameShown(1 - skipFrame);   // a replay shows the frames its run showed
     return 1 - skipFrame;
 }

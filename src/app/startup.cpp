@@ -3,7 +3,9 @@
 #include "app/debug.h"
 #include "app/fpshelper.h"
 #include "app/platform.h"
+#include "app/replay.h"
 #include "app/screens.h"
+#include "app/sysclock.h"
 #include "assets/winqma.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 SDL_Surface* logo;
 SDL_Surface* timebar;
@@ -68,7 +72,25 @@ constexpr Switch switches[] = {
     { "-lp",  &lowPower,      1,            nullptr,     0, "-lp : low power: sleep between frames (best on handhelds and laptops)" },
 };
 static_assert(std::size(switches) == 14);
+// The switches of a replay, each followed by the name of its file.
+struct ReplaySwitch {
+    const char* text;
+    ReplayMode mode;
+    bool fast;          // on the virtual clock, as fast as the machine goes
+    const char* help;
+};
+constexpr ReplaySwitch replaySwitches[] = {
+    { "-record", REPLAY_RECORD, false, "-record FILE : record the whole run into FILE" },
+    { "-replay", REPLAY_PLAY,   false, "-replay FILE : play a recorded run back (any key ends it)" },
+    { "-verify", REPLAY_PLAY,   true,  "-verify FILE : play a recorded run back as fast as it goes, and say if it ends the same" },
+};
 constexpr const char* HELP_SWITCH_LINE = "-h : help";
+
+// What the command line asked of a replay, and the other switches, which a recording keeps.
+ReplayMode replayRequest = REPLAY_OFF;
+bool replayFast = false;
+const char* replayPath = nullptr;
+std::vector<std::string> runSwitches;
 
 struct Picture {
     SDL_Surface** slot;
@@ -93,6 +115,14 @@ constexpr Picture sharedPictures[] = {
     { &menubkg[2],     "titbkgl2",   1,     255, 0, 255 },
 };
 static_assert(std::size(sharedPictures) == 6 + BACKGROUND_COUNT + MENU_LAYER_COUNT);
+
+const ReplaySwitch* replaySwitchNamed(const char* text)
+{
+    for (const ReplaySwitch& r : replaySwitches)
+        if (strcmp(text, r.text) == 0)
+            return &r;
+    return nullptr;
+}
 
 void freePicture(SDL_Surface*& picture)
 {
@@ -166,17 +196,33 @@ void printHelp()
 {
     for (const Switch& s : switches)
         printf("%s\n", s.help);
+    for (const ReplaySwitch& s : replaySwitches)
+        printf("%s\n", s.help);
     printf("%s\n", HELP_SWITCH_LINE);
     fflush(stdout);
 }
 
 int parseCommandLine(int argc, char** argv, int* testMode)
 {
+    replayRequest = REPLAY_OFF;
+    replayFast = false;
+    runSwitches.clear();
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "-h") == 0) {
             printHelp();
             return 1;
         }
+        if (const ReplaySwitch* r = replaySwitchNamed(argv[k])) {
+            if (k + 1 >= argc) {
+                fprintf(stderr, "zestrel: %s needs the name of a file\n", argv[k]);
+                return -1;
+            }
+            replayRequest = r->mode;
+            replayFast = r->fast;
+            replayPath = argv[++k];
+            continue;
+        }
+        runSwitches.push_back(argv[k]);
         if (strcmp(argv[k], "-t") == 0) {
             fs = 0;
             *testMode = 1;
@@ -203,11 +249,19 @@ int gameMain(int argc, char** argv)
 {
     int testMode = 0;
     getConfigFolder();
-    if (parseCommandLine(argc, argv, &testMode)) {
+    int parsed = parseCommandLine(argc, argv, &testMode);
+    if (parsed == 0 && replayRequest != REPLAY_OFF &&
+        replayStart(replayRequest, replayPath, runSwitches) != 0)
+        parsed = -1;
+    if (parsed) {
         free(configFolder);
         configFolder = nullptr;
-        return 0;
+        return parsed < 0 ? 1 : 0;
     }
+    if (replayRequest == REPLAY_PLAY)
+        testMode = replayUsesTestLevel();   // the recorded run's level, whatever this one asks
+    if (replayFast)
+        sysUseVirtualClock(0);
     startUp();
     done = 0;
     if (testMode) {
@@ -221,7 +275,11 @@ int gameMain(int argc, char** argv)
         if (!done)
             menu();
     }
-    return exitGame();
+    int status = replayFinish();
+    if (replayFast)
+        sysUseRealClock();
+    exitGame();
+    return status;
 }
 
 int exitGame()

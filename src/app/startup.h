@@ -24,7 +24,8 @@ extern int _mus_volume_, _sfx_volume_;
 void loadSharedPictures();
 void freeSharedPictures();
 // Reads the switches into fs, ScalingMethod, zoomFactor, bpp and lowPower; sets
-// *testMode for -t. Returns 1 when -h was given (the help text has then been printed),
+// *testMode for -t and keeps -record, -replay or -verify FILE for gameMain. Returns 1 when
+// -h was given (the help text has then been printed), -1 when a switch lacks its file,
 // else 0.
 int parseCommandLine(int argc, char** argv, int* testMode);
 // The help text: each switch's line, in the order of the switch table, then -h's.

@@ -1,6 +1,7 @@
 #include "app/sysclock.h"
 
 #include "app/platform.h"
+#include "app/replay.h"
 
 #include <csignal>
 #include <ctime>
@@ -21,9 +22,14 @@ bool polledBefore = false;
 uint32_t lastPollTick = 0;
 }
 
-uint32_t sysTicks()
+uint32_t sysPacerTicks()
 {
     return virtualClock ? virtualNow : SDL_GetTicks();
+}
+
+uint32_t sysTicks()
+{
+    return replayClock(sysPacerTicks());
 }
 
 void sysDelay(uint32_t ms)
@@ -57,9 +63,13 @@ void sysNap()
 
 int sysPollEvent(SDL_Event* event)
 {
+    if (replayMode == REPLAY_PLAY)
+        return replayEvent(event);
     int got = SDL_PollEvent(event);
-    if (got)
+    if (got) {
         platformEvent(event);
+        replayKeepEvent(*event);
+    }
     return got;
 }
 
@@ -83,7 +93,8 @@ int sysQuitRequested()
 void sysBeginPoll()
 {
     if (pollHook)
-        pollHook(sysTicks());
+        pollHook(sysPacerTicks());
+    replayPollBegins();
 }
 
 void sysNoteAway()
@@ -99,7 +110,7 @@ bool sysTakeAway()
     lastPollTick = now;
     bool noted = awayNoted != 0;
     awayNoted = 0;
-    return noted || jumped;
+    return replayLookedAway(noted || jumped);
 }
 
 void sysUseVirtualClock(uint32_t start)

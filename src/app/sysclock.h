@@ -7,6 +7,9 @@
 #include <cstdint>
 
 uint32_t sysTicks();                  // milliseconds, like SDL_GetTicks (wraps after ~49 days)
+// The same clock for the pacer's waits, which a replay does not keep: a replay takes the
+// pace of the clock it runs on, and every reading of the game's logic from the recording.
+uint32_t sysPacerTicks();
 void sysDelay(uint32_t ms);           // sleep; on the virtual clock advances it by ms
 void sysSpin();                       // one turn of a busy-wait; on the virtual clock advances 1 ms
 void sysNap();                        // a sleep of a fraction of a millisecond; on the virtual clock 1 ms
@@ -16,7 +19,7 @@ int sysPollEvent(SDL_Event* event);   // SDL_PollEvent, key symbols in the game'
 void sysFrameShown(bool slept);
 void sysPumpEvents();                 // SDL_PumpEvents
 int sysQuitRequested();               // SDL_QuitRequested: pumps, then 1 when a close request waits
-void sysBeginPoll();                  // runs the poll hook, once per input poll
+void sysBeginPoll();                  // runs the poll hook, once per input poll (one a tick)
 
 // Looking away: the host reports that the game was out of the player's sight (the process
 // was stopped and continued, the browser page was hidden), or the clock jumped by more

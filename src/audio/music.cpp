@@ -1,6 +1,7 @@
 #include "audio/music.h"
 
 #include "app/platform.h"
+#include "app/replay.h"
 #include "assets/winqma.h"
 #include "audio/module.h"
 
@@ -182,7 +183,8 @@ void MP_FadeOutMusic(int time)
 
 int MP_PlayingMusic()
 {
-    return mp_music.load() ? 1 : 0;
+    // When a tune ends depends on the audio thread, so a replay keeps the answers.
+    return replayMusicPlaying(mp_music.load() ? 1 : 0);
 }
 
 void MP_VolumeMusic(int volume)

@@ -127,6 +127,9 @@ TEST(CommandLine, HelpPrintsEveryLineAndExitsWithoutAWindow)
         "-b16 : 16 bits video mode\n"
         "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
         "-lp : low power: sleep between frames (best on handhelds and laptops)\n"
+        "-record FILE : record the whole run into FILE\n"
+        "-replay FILE : play a recorded run back (any key ends it)\n"
+        "-verify FILE : play a recorded run back as fast as it goes, and say if it ends the same\n"
         "-h : help\n";
     Args args({"-fs", "-b24", "-h", "-w"});
     testing::internal::CaptureStdout();

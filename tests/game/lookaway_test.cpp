@@ -1,5 +1,6 @@
 // Looking away during play opens the pause menu, and the level's time stands still.
 #include "app/platform.h"
+#include "app/screens.h"
 #include "app/sysclock.h"
 #include "game/board.h"
 #include "game/gameloop.h"
