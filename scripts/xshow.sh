@@ -6,6 +6,8 @@
 #   (the whole screen), key:NAME presses an X key, click:X,Y clicks at screen pixel X,Y.
 # example: scripts/xshow.sh build/run /tmp/shots 1920x1080 "3 shot:game click:736,732 1 shot:picked" -t -fd
 # Needs Xvfb, xdotool and ImageMagick's import (Debian: xvfb, xdotool, imagemagick).
+# XSHOW_WM=openbox (or another window manager) runs one on the screen first: full screen
+# through SDL2 behaves differently with one.
 set -u
 if [ $# -lt 4 ]; then
   sed -n '2,8p' "$0"
@@ -21,6 +23,12 @@ Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start on $display at $size" >&2; exit 1; }
+wm=
+if [ -n "${XSHOW_WM:-}" ]; then
+  DISPLAY=$display "$XSHOW_WM" >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+fi
 # The game writes its settings and scores where it runs: a scratch copy of the run folder.
 home=$(mktemp -d)
 cp -r "$run/." "$home/"
@@ -40,6 +48,7 @@ sleep 1
 kill -0 "$game" 2>/dev/null && kill -KILL "$game"
 wait "$game" 2>/dev/null
 echo "exit status $?"
+[ -n "$wm" ] && kill "$wm" 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 rm -rf "$home"

@@ -96,6 +96,10 @@ void crossToHat(SDL_Event* event)
 
 }  // namespace
 
+void platformBeforeSDL()
+{
+}
+
 void platformStart()
 {
     // Only a sleep gives the browser its turn, so the pacer always sleeps.
