@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <glob.h>
 #include <iterator>
+#include <strings.h>
 
 // The game's own key numbers are SDL 1.2's, so here events pass through unchanged.
 static_assert(KEY_RETURN == SDLK_RETURN && KEY_ESCAPE == SDLK_ESCAPE && KEY_D == SDLK_d);
