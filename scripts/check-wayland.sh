@@ -116,7 +116,8 @@ if ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' libsdl2-2.0-0)" ge
         [ -s "$WORK/display" ] && break
         sleep 0.2
     done
-    export DISPLAY=":$(cat "$WORK/display")"
+    DISPLAY=":$(cat "$WORK/display")"
+    export DISPLAY
 fi
 # weston 12 and later name the renderer; 10 and 11 take --use-pixman.
 if [ "$(weston --version | grep -o '[0-9]*' | head -1)" -ge 12 ]; then RENDERER=--renderer=pixman; else RENDERER=--use-pixman; fi

@@ -15,17 +15,22 @@ else
   controlfolder="/roms/ports/PortMaster"
 fi
 
+# The port manager's settings and functions: directory, get_controls, pm_finish...
+# shellcheck disable=SC1090,SC1091
 source "$controlfolder/control.txt"
+# shellcheck disable=SC1090
 [ -f "${controlfolder}/mod_${CFW_NAME}.txt" ] && source "${controlfolder}/mod_${CFW_NAME}.txt"
 get_controls
 
+# shellcheck disable=SC2154
 GAMEDIR="/$directory/ports/zestrel"
 cd "$GAMEDIR" || exit 1
-> "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
+: > "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
 # The firmware's SDL is sdl12-compat over SDL2: its pads in the controller layout, with
 # the firmware's mapping; on its console SDL2 picks KMSDRM by itself.
 export SDL12COMPAT_USE_GAME_CONTROLLERS=1
+# shellcheck disable=SC2154
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
 ARCH="${DEVICE_ARCH:-aarch64}"
