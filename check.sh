@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: in the normal build, in a build
 # by Clang, in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more
 # in an arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
-# under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
+# under ThreadSanitizer, every file reader briefly under libFuzzer, the game under a Wayland
+# compositor without X (scripts/check-wayland.sh), and last the browser
 # build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
 # finding fails the run.
 set -euo pipefail
@@ -48,6 +49,9 @@ build "$ROOT/build-tsan" -DZESTREL_TSAN=ON "${LIGHT[@]}"
 echo "== fuzzing every reader for ${FUZZ_SECONDS}s each"
 CC=clang CXX=clang++ build "$ROOT/build-fuzz" -DZESTREL_FUZZ=ON "${LIGHT[@]}"
 "$ROOT/fuzz/run-all.sh" "$ROOT/build-fuzz" "$FUZZ_SECONDS"
+
+echo "== Wayland: the game through sdl12-compat and SDL2's Wayland driver under weston"
+"$ROOT/scripts/check-wayland.sh" "$ROOT/build"
 
 echo "== browser build and its test in headless Chromium"
 "$ROOT/web.sh" --test

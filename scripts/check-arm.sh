@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game for an ARM handheld and runs every test under qemu, then checks
-# that the cross build's data is the same bytes as the native build's (build/run).
+# that the cross build's data is the same bytes as the native build's (build/run), and packs
+# and checks the handheld port package (scripts/check-port.sh).
 # Usage: scripts/check-arm.sh [arm64|armhf]        (arm64 when none is given)
 #
 # It installs what is missing (the cross compilers, qemu, mmdebstrap), makes a sysroot of
@@ -180,4 +181,8 @@ for lib in libsdl1.2debian libsdl-mixer1.2 libmodplug1 zlib1g libc6 libstdc++6; 
 done
 lintian --fail-on error --tag-display-limit 0 "${debs[0]}"
 echo "check-arm: ${debs[0]##*/}: Depends: $depends"
+
+# --- The package for the handhelds' port managers, and its launcher under qemu.
+echo "== handheld port package for $ARCH"
+"$ROOT/scripts/check-port.sh" "$ARCH"
 echo "check-arm: $ARCH passed"

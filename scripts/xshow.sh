@@ -12,9 +12,11 @@
 # instead, as a new player with a scratch home folder; RUN_DIR is then not used.
 # Needs Xvfb, xdotool and ImageMagick's import (Debian: xvfb, xdotool, imagemagick); pshot
 # also gcc and libxfixes-dev.
+# XSHOW_WM=openbox (or another window manager) runs one on the screen first: full screen
+# through SDL2 behaves differently with one.
 set -u
 if [ $# -lt 4 ]; then
-  sed -n '2,14p' "$0"
+  sed -n '2,16p' "$0"
   exit 2
 fi
 run=$(cd "$1" && pwd); out=$2; size=$3; steps=$4; shift 4
@@ -31,6 +33,12 @@ read -r -t 10 number <"$fifo"
 rm -f "$fifo"
 [ -n "${number:-}" ] || { echo "Xvfb did not start at $size" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
 display=:$number
+wm=
+if [ -n "${XSHOW_WM:-}" ]; then
+  DISPLAY=$display "$XSHOW_WM" >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+fi
 # The game writes its settings and scores where it runs: a scratch copy of the run folder.
 home=$(mktemp -d)
 cp -r "$run/." "$home/"
@@ -105,6 +113,7 @@ sleep 1
 kill -0 "$game" 2>/dev/null && kill -KILL "$game"
 wait "$game" 2>/dev/null
 echo "exit status $?"
+[ -n "$wm" ] && kill "$wm" 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 rm -rf "$home"

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <cstdint>
 
+// Start-up, before SDL_Init: the settings the SDL underneath reads when it starts.
+void platformBeforeSDL();
+
 // Start-up, once SDL's video is up: whatever the platform needs before the first picture,
 // and the host's reports of the player looking away (sysNoteAway): on the desktop a stop
 // and continue (SIGCONT), in the browser a hidden page.

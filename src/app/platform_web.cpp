@@ -87,6 +87,10 @@ void crossToHat(SDL_Event* event)
 
 int framesShown;
 
+void platformBeforeSDL()
+{
+}
+
 void platformStart()
 {
     // Only a sleep gives the browser its turn, so the pacer always sleeps.

@@ -139,8 +139,21 @@ void openJoystick()
     SDL_JoystickEventState(SDL_ENABLE);
 }
 
+// No audio device is no reason to refuse the game: it says so and plays silently.
+void openAudio()
+{
+    noAudioDevice = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0;
+    if (noAudioDevice) {
+        fprintf(stderr, "No audio device (%s): playing without sound\n", SDL_GetError());
+        fflush(stderr);
+        return;
+    }
+    Mix_AllocateChannels(16);
+}
+
 void startUp()
 {
+    platformBeforeSDL();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         error("Unable to init SDL", SDL_GetError());
     screen = gfxSetVideoMode();
@@ -151,11 +164,7 @@ void startUp()
     gfxPrepareBlackScreen();
     prepareScrollBack();
     openJoystick();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        error("SDL_Init", SDL_GetError());
-    if (MP_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0)
-        error("Mix_OpenAudio", SDL_GetError());
-    Mix_AllocateChannels(16);
+    openAudio();
     SDL_WM_SetCaption(CAPTION, nullptr);
     hidePointer();   // until the mouse is used
     openArchives();
@@ -165,7 +174,7 @@ void startUp()
     loadConfig();   // the file overrides the defaults
     _mus_volume_ = mixerVolume(_mus_volume_100_);
     _sfx_volume_ = mixerVolume(_sfx_volume_100_);
-    Mix_Volume(-1, _sfx_volume_);
+    setEffectsVolume(_sfx_volume_);
     MP_VolumeMusic(_mus_volume_);
     loadLevels();
 }

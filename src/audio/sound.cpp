@@ -16,9 +16,12 @@ const char* const snd_name[] = {
 static_assert(std::size(snd_name) == SFX_COUNT);
 Mix_Chunk* snd_data[SFX_COUNT];
 int sfxPlays[SFX_COUNT];
+bool noAudioDevice;
 
 void loadSFX()
 {
+    if (noAudioDevice)
+        return;   // the mixer decodes only for an open device; playSFX finds nothing to play
     for (int id = 0; id < SFX_COUNT; id++) {
         int length = 0;
         unsigned char* member = loadQMAFile(ARCHIVE_SOUND, snd_name[id], "wav", &length);
@@ -43,6 +46,13 @@ int playSFX(int id)
     if (!snd_data[id])
         return -1;
     return Mix_PlayChannelTimed(-1, snd_data[id], 0, -1);
+}
+
+void setEffectsVolume(int volume)
+{
+    // Without a device the mixer has no channels to set.
+    if (!noAudioDevice)
+        Mix_Volume(-1, volume);
 }
 
 void freeSFX(int id)

@@ -14,9 +14,13 @@ enum {
 extern const char* const snd_name[];           // member base names in the sound archive, by sound id
 extern Mix_Chunk* snd_data[SFX_COUNT];          // written by loadSFX
 extern int sfxPlays[SFX_COUNT];                 // times each effect was asked for; tests read it
+extern bool noAudioDevice;                      // set by start-up: the game plays without sound
 
-// Loads all fourteen effects; a missing or undecodable one is fatal.
+
+// Loads all fourteen effects (none without an audio device); a missing or undecodable one is fatal.
 void loadSFX();
 // Plays the effect once; the channel used, or -1 when none is free (or id is unknown).
 int playSFX(int id);
+// The volume of every effect channel, 0 to MIX_MAX_VOLUME.
+void setEffectsVolume(int volume);
 void freeSFX(int id);

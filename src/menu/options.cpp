@@ -70,7 +70,7 @@ void setSfxVolume(int percent)
 {
     _sfx_volume_100_ = percent;
     _sfx_volume_ = mixerVolume(percent);
-    Mix_Volume(-1, _sfx_volume_);
+    setEffectsVolume(_sfx_volume_);
 }
 
 void stepRow(int up)

@@ -1,14 +1,18 @@
 #include "app/fpshelper.h"
 #include "app/screens.h"
 #include "app/startup.h"
+#include "game/board.h"
 #include "app/sysclock.h"
+#include "audio/sound.h"
 #include "content/writers/qma_writer.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "support/harness.h"
+#include "support/player.h"
 #include "support/tempdir.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -294,6 +298,49 @@ TEST(StartUp, ClosingTheWindowEndsTheStartupScreensPromptly)
     EXPECT_LE(ended, quitAt + 17);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_EQ(logo, nullptr);
+}
+
+// The audio device is the one part of start-up the game can do without: when it cannot be
+// opened, start-up says so on standard error and the stage plays silently to its end.
+TEST(StartUp, WithoutAnAudioDeviceTheStagePlaysSilently)
+{
+    TempWorkDir dir("startup_silent");
+    for (const char* f : {"data/gfx.qma", "data/music.qma", "data/sound.qma", "data/levels.bin", "test.bin"})
+        dir.linkFromRun(f);
+    const struct {
+        const char* driver;
+        bool silent;
+    } cases[] = {
+        {"dummy",          false},
+        {"no-such-device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        useDummyDrivers();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        int moved = 0;
+        startPlayer([&](uint32_t) {
+            if (playerPolls() == 5)
+                typeKey(SDLK_LEFT);
+            else if (playerPolls() == 6)
+                moved = cursorX == 3;
+            else if (playerPolls() == 20)
+                pushQuit();
+        });
+        Args args({"-t"});
+        testing::internal::CaptureStderr();
+        int status = gameMain(args.argc(), args.data());
+        std::string errors = testing::internal::GetCapturedStderr();
+        stopPlayer();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(moved, 1) << "the stage answers the keys";
+        EXPECT_EQ(noAudioDevice, c.silent);
+        EXPECT_EQ(errors.find("No audio device (") != std::string::npos, c.silent) << errors;
+        EXPECT_EQ(errors.find("): playing without sound\n") != std::string::npos, c.silent) << errors;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    useDummyDrivers();
+    noAudioDevice = false;
 }
 
 }  // namespace
