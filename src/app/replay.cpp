@@ -1,7 +1,8 @@
 #include "app/replay.h"
 
-#include "game/board.h"
+#include "app/random.h"
 #include "app/screens.h"
+#include "game/board.h"
 #include "game/gameloop.h"
 #include "game/levels.h"
 #include "game/savegame.h"
@@ -515,7 +516,7 @@ int replayStart(ReplayMode mode, const char* path, const std::vector<std::string
         }
     }
     // The run's draws start where a fresh process's would, and a replay's where its did.
-    srand(current.seed);
+    gameSeed(current.seed);
     replayMode = mode;
     return 0;
 }

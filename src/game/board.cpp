@@ -1,5 +1,6 @@
 #include "game/board.h"
 
+#include "app/random.h"
 #include "game/levels.h"
 #include "game/queues.h"
 
@@ -40,7 +41,7 @@ int doSwitch()
     static constexpr int dx[4] = {-1, 1, 0, 0};
     static constexpr int dy[4] = {0, 0, -1, 1};
     for (int k = 0; k < 4; k++) {
-        int delay = (rand() & 31) + extra;
+        int delay = (gameRand() & 31) + extra;
         switchTile(x + dx[k], y + dy[k], 1, delay);
     }
     return n;

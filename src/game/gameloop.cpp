@@ -1,6 +1,7 @@
 #include "game/gameloop.h"
 
 #include "app/fpshelper.h"
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/sysclock.h"
 #include "audio/music.h"
@@ -289,9 +290,9 @@ void idleScene()
     startShines();
     if (curLionAnim != LION_IDLE)
         return;
-    if ((rand() & SLEEP_ANIM_RANDOM) == 0)
+    if ((gameRand() & SLEEP_ANIM_RANDOM) == 0)
         setLionAnim(LION_BLINK_SHORT);
-    else if ((rand() & LONG_BLINK_RANDOM) == 0)
+    else if ((gameRand() & LONG_BLINK_RANDOM) == 0)
         setLionAnim(LION_BLINK_LONG);
 }
 
@@ -380,9 +381,9 @@ void gameTick(int level)
 
 void chooseSpriteSets()
 {
-    curBlock = rand() & 1;
-    curBirdsBlock = rand() & 1;
-    curFlowersBlock = rand() & 1;
+    curBlock = gameRand() & 1;
+    curBirdsBlock = gameRand() & 1;
+    curFlowersBlock = gameRand() & 1;
 }
 
 void resetGameFlags()
@@ -425,7 +426,7 @@ int run(int level, int a, int b)
     lives = START_LIVES;
     score = 0;
     canSolve = 1;
-    currentBonus = rand() % 5 + 1;
+    currentBonus = gameRand() % 5 + 1;
     chooseSpriteSets();
     if (escape || done)
         return 0;

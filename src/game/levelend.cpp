@@ -1,6 +1,7 @@
 #include "game/levelend.h"
 
 #include "app/fpshelper.h"
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
@@ -224,7 +225,7 @@ int gameOver(int level, int keyHeld)
     score = 0;
     restartRequested = 0;
     lives = START_LIVES;
-    currentBonus = rand() % 5 + 1;
+    currentBonus = gameRand() % 5 + 1;
     chooseSpriteSets();
     waitRelease();
     return escape ? 0 : 1;
@@ -248,7 +249,7 @@ int levelSolved(int* level)
 {
     Tally t = {};
     int seconds = timeBonus(), moves = moveBonus();
-    t.title = TEXT_CONGRATULATIONS + rand() % TITLES;
+    t.title = TEXT_CONGRATULATIONS + gameRand() % TITLES;
     formatLines(t, seconds, moves);
     curLionAnim = LION_JUMP;
     curLionFrame = 0;
@@ -256,7 +257,7 @@ int levelSolved(int* level)
     t.next = *level + 1;
     runTally(t, *level, seconds, moves);
     addScore(t.pending);
-    currentBonus = rand() % 5 + 1;
+    currentBonus = gameRand() % 5 + 1;
     if (t.next >= levelCount) {
         waitRelease();
         if (!done)

@@ -1,6 +1,7 @@
 #include "game/levels.h"
 
 #include "app/debug.h"
+#include "app/random.h"
 #include "assets/diskfile.h"
 #include "game/board.h"
 #include "game/queues.h"
@@ -28,22 +29,22 @@ void resetScene()
     curTotemAnim = 0;
     curTotemFrame = 0;
     curTotemLoop = 1;
-    curTotemWait = 300 + 60 * (rand() & 15);
+    curTotemWait = 300 + 60 * (gameRand() & 15);
 
     curSunAnim = 0;
     curSunCount = 1;
 
-    birdAnimWait = 300 + 60 * (rand() & 3);
+    birdAnimWait = 300 + 60 * (gameRand() & 3);
     sleepTime = 0;
     for (auto& flower : animFlower)
         flower[FLOWER_HIDDEN] = 1;
     for (int k = 0; k < WAITING_BIRDS; k++) {
         int* bird = waitingBirds[k];
-        bird[PERCH_ACTIVE] = rand() & 1;
+        bird[PERCH_ACTIVE] = gameRand() & 1;
         if (!bird[PERCH_ACTIVE])
             continue;
-        bird[PERCH_COUNTDOWN] = 16 + (rand() & 15);
-        bird[PERCH_FRAME] = 2 + (rand() & 1);
+        bird[PERCH_COUNTDOWN] = 16 + (gameRand() & 15);
+        bird[PERCH_FRAME] = 2 + (gameRand() & 1);
         bird[PERCH_X] = 192 + 16 * k;
         bird[PERCH_Y] = k < 2 ? 36 : 34;
     }

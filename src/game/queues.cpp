@@ -1,5 +1,6 @@
 #include "game/queues.h"
 
+#include "app/random.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/gameloop.h"
@@ -56,7 +57,7 @@ bool tooCloseBelow(int index, const bool landed[])
 void settleColumns()
 {
     for (int column = 0; column < BOARD_COLS; column++) {
-        int r = rand();
+        int r = gameRand();
         int h = settleRow(column);
         if (h < 0)
             continue;
@@ -68,7 +69,7 @@ void settleColumns()
             if (!addMove(v, column, row, delay))
                 break;
             currentLevel[row][column] = 0;
-            delay += rand() & 3;
+            delay += gameRand() & 3;
         }
     }
 }
@@ -149,10 +150,10 @@ void removeShine(int column, int row)
 
 void startShines()
 {
-    if ((rand() & 15) != 0)
+    if ((gameRand() & 15) != 0)
         return;
-    int a = rand();
-    int b = rand();
+    int a = gameRand();
+    int b = gameRand();
     int k = a & 15;
     int r = b % 10;
     int value = 0;

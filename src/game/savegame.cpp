@@ -1,5 +1,6 @@
 #include "game/savegame.h"
 
+#include "app/random.h"
 #include "assets/diskfile.h"
 #include "game/levels.h"
 #include "store/config.h"
@@ -28,7 +29,7 @@ const char* savegamePath()
 int drawNonce()
 {
     for (int draw = 0; draw < NONCE_DRAWS; draw++) {
-        int n = rand() & 0xFFFF;
+        int n = gameRand() & 0xFFFF;
         if (n != 0 && n != 0xFFFF)
             return n;
     }

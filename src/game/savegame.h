@@ -11,7 +11,7 @@
 #include <cstdint>
 
 constexpr uint32_t SAVEGAME_MASK = 0x5A3C96E1u;
-constexpr int SAVEGAME_FALLBACK_NONCE = 0x4B1D;   // when rand() gives no usable nonce
+constexpr int SAVEGAME_FALLBACK_NONCE = 0x4B1D;   // when gameRand() gives no usable nonce
 constexpr int SAVEGAME_MAX_LEVEL = 255;
 
 extern int saved;   // level of the saved game, 0 for none; written by the title menu (from loadGame) and saveGame

@@ -1,6 +1,7 @@
 #include "menu/menu.h"
 
 #include "app/fpshelper.h"
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
@@ -274,7 +275,7 @@ void advanceCounters()
 
 void menuTick()
 {
-    rand();   // keeps the generator moving with the player's timing
+    gameRand();   // keeps the generator moving with the player's timing
     pollMenuInput();
     activeScreen = pageName();
     if (!escape)

@@ -1,5 +1,6 @@
 #include "scenes/bganims.h"
 
+#include "app/random.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/levels.h"
@@ -35,10 +36,10 @@ void stepTotem()
 {
     if (curTotemWait > 0) {
         if (--curTotemWait == 0) {
-            curTotemAnim = rand() % 5;
+            curTotemAnim = gameRand() % 5;
             curTotemCount = TOTEM_FRAME_TICKS;
             curTotemFrame = 0;
-            curTotemLoop = (rand() & 3) + 1;
+            curTotemLoop = (gameRand() & 3) + 1;
             playSFX(SFX_TOTEM_ANIM);
         }
         return;
@@ -52,7 +53,7 @@ void stepTotem()
         if (--curTotemLoop > 0)
             playSFX(SFX_TOTEM_ANIM);
         else
-            curTotemWait = ((rand() & 7) + 5) * 60;
+            curTotemWait = ((gameRand() & 7) + 5) * 60;
     }
     curTotemCount = TOTEM_FRAME_TICKS;
 }
@@ -68,28 +69,28 @@ void stepSun()
 void launchBird()
 {
     BirdAnim& b = birdAnim;
-    b.vertical = rand() & 1;
+    b.vertical = gameRand() & 1;
     if (b.vertical) {
         b.dx = 0;
-        if (rand() & 1) {
+        if (gameRand() & 1) {
             b.y = -15; b.dy = 4; b.frame = 1;
         } else {
             b.y = 239; b.dy = -4; b.frame = 0;
         }
-        b.x = (rand() & 255) + 32;
+        b.x = (gameRand() & 255) + 32;
     } else {
         b.dy = 0;
-        if (rand() & 1) {
+        if (gameRand() & 1) {
             b.x = -15; b.dx = 4; b.frame = 1;
         } else {
             b.x = 319; b.dx = -4; b.frame = 0;
         }
-        b.y = rand() % 208 + 8;
+        b.y = gameRand() % 208 + 8;
     }
     b.frameWait = BIRD_SIDE_TICKS;
-    int r = rand();
+    int r = gameRand();
     if (r & 4) {
-        birdAngle = rand() % 512;
+        birdAngle = gameRand() % 512;
         birdDA = ((r & 7) - 3) * 2;
     } else {
         birdDA = 0;
@@ -138,7 +139,7 @@ void stepFlyingBird()
     if (--birdAnim.frameWait > 0)
         return;
     if (moveBird())
-        birdAnimWait = ((rand() & 3) + 15) * 60;
+        birdAnimWait = ((gameRand() & 3) + 15) * 60;
     birdAngle += birdDA;
 }
 
@@ -155,16 +156,16 @@ bool startFlower(int k)
 {
     if (flowerUp || curMove || curEject || curTrans)
         return false;
-    if ((rand() & 7) != 0 || groundCell(k) != 0)
+    if ((gameRand() & 7) != 0 || groundCell(k) != 0)
         return false;
     int* f = animFlower[k];
     f[FLOWER_HIDDEN] = 0;
     f[FLOWER_BLOOM] = 0;
     f[FLOWER_HEIGHT] = 0;
     f[FLOWER_GROWING] = 1;
-    f[FLOWER_TARGET_HEIGHT] = rand() % 128 + 32;
+    f[FLOWER_TARGET_HEIGHT] = gameRand() % 128 + 32;
     flowerUp = 1;
-    f[FLOWER_TIMER] = ((rand() % 10) + 2) * 60;
+    f[FLOWER_TIMER] = ((gameRand() % 10) + 2) * 60;
     return true;
 }
 
@@ -213,7 +214,7 @@ void stepPerchedBirds()
             bird[PERCH_FRAME] += 5;
         else
             bird[PERCH_FRAME] -= 5;
-        bird[PERCH_COUNTDOWN] = (rand() & 15) + 16;
+        bird[PERCH_COUNTDOWN] = (gameRand() & 15) + 16;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "store/hiscores.h"
 
+#include "app/random.h"
 #include "app/sysclock.h"
 #include "assets/diskfile.h"
 #include "store/config.h"
@@ -40,7 +41,7 @@ const char* hiscorePath()
 
 const char* drawDefaultName()
 {
-    int j = rand() % HISCORE_NAME_COUNT;
+    int j = gameRand() % HISCORE_NAME_COUNT;
     while (nameUsed[j])
         j = (j + 1) % HISCORE_NAME_COUNT;
     nameUsed[j] = 1;
@@ -78,13 +79,13 @@ int readImage(unsigned char image[HISCORE_FILE_SIZE])
 void makeDefaultTable()
 {
     memset(hiscores, 0, sizeof hiscores);
-    srand(sysTicks());
+    gameSeed(sysTicks());
     for (int k = HISCORE_COUNT - 1; k >= 0; k--) {
         HiscoreEntry* e = &hiscores[k];
         setName(e, drawDefaultName());
         e->kind = HISCORE_DEFAULT;
         int below = k == HISCORE_COUNT - 1 ? 0 : hiscores[k + 1].score;
-        e->score = below + 100 + rand() % 100;
+        e->score = below + 100 + gameRand() % 100;
     }
 }
 

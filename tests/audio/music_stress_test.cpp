@@ -3,6 +3,7 @@
 // Built with ThreadSanitizer (ZESTREL_TSAN) this shows the player free of data races;
 // in every build it shows that the shared state stays sane and the audio thread still
 // ends a song by itself afterwards.
+#include "app/random.h"
 #include "audio/module.h"
 #include "audio/music.h"
 #include "content/audio/modwriter.h"
@@ -70,15 +71,15 @@ TEST_F(MusicStress, ManyCommandsWhileTheAudioThreadRenders)
     ASSERT_NE(modules[0], nullptr);
     ASSERT_NE(modules[1], nullptr);
 
-    srand(7);
+    gameSeed(7);
     int startBuffers = buffersMixed;
     for (int step = 0; step < 3000; step++) {
-        ModPlugFile*& module = modules[rand() % 2];
-        switch (rand() % 7) {
-        case 0: MP_PlayMusic(module, rand() % 4 - 1); break;
-        case 1: MP_FadeInMusic(module, rand() % 4 - 1, 300); break;
+        ModPlugFile*& module = modules[gameRand() % 2];
+        switch (gameRand() % 7) {
+        case 0: MP_PlayMusic(module, gameRand() % 4 - 1); break;
+        case 1: MP_FadeInMusic(module, gameRand() % 4 - 1, 300); break;
         case 2: MP_FadeOutMusic(300); break;
-        case 3: MP_VolumeMusic(rand() % (MP_MAX_VOLUME + 1)); break;
+        case 3: MP_VolumeMusic(gameRand() % (MP_MAX_VOLUME + 1)); break;
         case 4:
             // Stopping unloads; load a fresh module in its place, as the game loop does.
             stopMusic(module);

@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "content/levels/levelfile.h"
 #include "game/board.h"
 #include "game/gameloop.h"
@@ -124,20 +125,20 @@ TEST_P(PickRule, QueuesTheCellAndItsNeighboursAndSettles)
     load(bottomRows(c.start));
     int before = nonEmptyCells();
     unsigned seed = 99;
-    srand(seed);
+    gameSeed(seed);
     int draws[5];
     for (int& d : draws)
-        d = rand();
+        d = gameRand();
     // Neighbour delays as drawn: left, right, above, below, drawn even for cells that are
     // outside or empty; neighbours of a two-step pick start 8 ticks later.
     int v = c.pick.column < BOARD_COLS && c.pick.row < BOARD_ROWS ? currentLevel[c.pick.row][c.pick.column] : 0;
     int delays[4];
     for (int k = 0; k < 4; k++)
         delays[k] = (draws[k] & 31) + (v > 1 ? 8 : 0) + 1;
-    srand(seed);
+    gameSeed(seed);
 
     EXPECT_EQ(pick(c.pick.column, c.pick.row), c.steps);
-    EXPECT_EQ(rand(), c.steps == 0 ? draws[0] : draws[4]) << "one draw per neighbour, none for no pick";
+    EXPECT_EQ(gameRand(), c.steps == 0 ? draws[0] : draws[4]) << "one draw per neighbour, none for no pick";
     ASSERT_EQ(curTrans, int(c.morphs.size()));
     const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
     for (size_t i = 0; i < c.morphs.size(); i++) {
@@ -258,22 +259,22 @@ TEST_F(Board, StackedFruitsFallTogetherAndLandInTheirOrder)
     // The completing tick draws once per column, in column order, and once after each fall
     // record it adds; the fall delays start at the column's draw AND 7 and grow by draw AND 3.
     unsigned seed = 2024;
-    srand(seed);
+    gameSeed(seed);
     int columnDraw[BOARD_COLS], delays[5];
     for (int c = 0; c < BOARD_COLS; c++) {
-        columnDraw[c] = rand();
+        columnDraw[c] = gameRand();
         if (c != 3)
             continue;
         int d = columnDraw[c] & 7;
         for (int& delay : delays) {
             delay = d;
-            d += rand() & 3;
+            d += gameRand() & 3;
         }
     }
-    int next = rand();
-    srand(seed);
+    int next = gameRand();
+    gameSeed(seed);
     tick();
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(gameRand(), next);
     ASSERT_EQ(curTrans, 0);
     ASSERT_EQ(curMove, 5) << "every fruit above the emptied cell falls at once";
     for (int i = 0; i < curMove; i++) {
@@ -396,7 +397,7 @@ TEST_F(Board, GappedStartBoardsKeepEveryFruitInItsOrder)
         for (unsigned seed = 1; seed <= 64; seed++) {
             SCOPED_TRACE(seed);
             load(start);
-            srand(seed);
+            gameSeed(seed);
             ASSERT_GT(pick(c.pick.column, c.pick.row), 0);
             settle();
             ASSERT_EQ(curTrans + curMove, 0);
@@ -410,14 +411,14 @@ TEST_F(Board, FallsOnGaplessBoardsNeverWaitForEachOther)
 {
     // Every fall record moves a pixel in every tick once its delay has run out, and lands on a row
     // boundary: settling a gapless board keeps its timing however the falls are ordered.
-    srand(4242);
+    gameSeed(4242);
     int falls = 0;
     for (int round = 0; round < 200; round++) {
         Grid start{};
         for (int k = 0; k < BOARD_COLS; k++) {
-            int h = rand() % (BOARD_ROWS + 1);
+            int h = gameRand() % (BOARD_ROWS + 1);
             for (int y = 0; y < h; y++)
-                start[size_t(BOARD_ROWS - 1 - y)][size_t(k)] = uint8_t(1 + rand() % FRUIT_KINDS);
+                start[size_t(BOARD_ROWS - 1 - y)][size_t(k)] = uint8_t(1 + gameRand() % FRUIT_KINDS);
         }
         load(start);
         for (int p = 0; p < 6; p++) {
@@ -428,7 +429,7 @@ TEST_F(Board, FallsOnGaplessBoardsNeverWaitForEachOther)
                         cells.push_back({k, r});
             if (cells.empty())
                 break;
-            Pick at = cells[size_t(rand()) % cells.size()];
+            Pick at = cells[size_t(gameRand()) % cells.size()];
             ASSERT_GT(pick(at.column, at.row), 0);
             while (curTrans > 0)
                 tick();

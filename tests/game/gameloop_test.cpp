@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "app/sysclock.h"
@@ -53,7 +54,7 @@ protected:
         memset(sfxPlays, 0, sizeof sfxPlays);
         loadHiscores(0);
         MP_VolumeMusic(MP_MAX_VOLUME);
-        srand(7);
+        gameSeed(7);
     }
     void TearDown() override { stopPlayer(); }
 };

@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "app/screens.h"
 #include "audio/music.h"
 #include "game/board.h"
@@ -35,7 +36,7 @@ protected:
         freshGame();
         loadHiscores(0);
         curMusic = 0;
-        srand(3);
+        gameSeed(3);
     }
     void TearDown() override { stopPlayer(); }
 };

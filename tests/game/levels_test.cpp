@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "content/levels/levelfile.h"
 #include "content/levels/levelplay.h"
 #include "content/members.h"
@@ -333,18 +334,18 @@ TEST_F(LoadLevel, SceneTimersDrawTheirRandomNumbersInOrder)
     ASSERT_EQ(installLevels({recordWithSteps({255})}), 0);
     for (unsigned seed : {1u, 77u, 4242u}) {
         SCOPED_TRACE(seed);
-        srand(seed);
-        int totemWait = 300 + 60 * (rand() & 15);
-        int birdWait = 300 + 60 * (rand() & 3);
+        gameSeed(seed);
+        int totemWait = 300 + 60 * (gameRand() & 15);
+        int birdWait = 300 + 60 * (gameRand() & 3);
         int birds[WAITING_BIRDS][3];   // active, countdown, frame
         for (auto& b : birds) {
-            b[0] = rand() & 1;
+            b[0] = gameRand() & 1;
             if (b[0]) {
-                b[1] = 16 + (rand() & 15);
-                b[2] = 2 + (rand() & 1);
+                b[1] = 16 + (gameRand() & 15);
+                b[2] = 2 + (gameRand() & 1);
             }
         }
-        int next = rand();
+        int next = gameRand();
 
         for (auto& b : waitingBirds)
             for (int& f : b)
@@ -355,9 +356,9 @@ TEST_F(LoadLevel, SceneTimersDrawTheirRandomNumbersInOrder)
         curSunAnim = 2;
         flowerUp = 1;
         sleepTime = 900;
-        srand(seed);
+        gameSeed(seed);
         ASSERT_EQ(loadLevel(0), 0);
-        EXPECT_EQ(rand(), next) << "exactly the listed draws";
+        EXPECT_EQ(gameRand(), next) << "exactly the listed draws";
         EXPECT_EQ(curTotemWait, totemWait);
         EXPECT_EQ(birdAnimWait, birdWait);
         for (int k = 0; k < WAITING_BIRDS; k++) {

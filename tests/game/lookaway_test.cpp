@@ -1,5 +1,6 @@
 // Looking away during play opens the pause menu, and the level's time stands still.
 #include "app/platform.h"
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/sysclock.h"
 #include "game/board.h"
@@ -68,7 +69,7 @@ protected:
         platformStart();   // the report of a stop and continue
         freshGame();
         loadHiscores(0);
-        srand(5);
+        gameSeed(5);
     }
     void TearDown() override { stopPlayer(); }
 };

@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "audio/music.h"
@@ -95,7 +96,7 @@ protected:
     {
         freshGame();
         loadHiscores(0);
-        srand(5);
+        gameSeed(5);
     }
     void TearDown() override { stopPlayer(); }
 };

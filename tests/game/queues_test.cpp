@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "content/levels/levelfile.h"
 #include "game/board.h"
 #include "game/gameloop.h"
@@ -194,10 +195,10 @@ TEST_F(Queues, StartingShinesDrawsInOrderAndSkipsBusyOrShiningCells)
         if (seed % 5 == 0)
             currentShining[seed % 10][seed % 16] = 77;   // a cell that already shines
 
-        srand(seed);
+        gameSeed(seed);
         int expectColumn = -1, expectRow = -1, expectValue = 0;
-        if ((rand() & 15) == 0) {
-            int a = rand(), b = rand();
+        if ((gameRand() & 15) == 0) {
+            int a = gameRand(), b = gameRand();
             int k = a & 15, r = b % 10;
             int value = k >= 8 ? targetCell(r, k - 8) : busy ? 0 : currentLevel[r][k];
             if (value > 0 && currentShining[r][k] == 0) {
@@ -206,10 +207,10 @@ TEST_F(Queues, StartingShinesDrawsInOrderAndSkipsBusyOrShiningCells)
                 expectValue = value;
             }
         }
-        int next = rand();
-        srand(seed);
+        int next = gameRand();
+        gameSeed(seed);
         startShines();
-        EXPECT_EQ(rand(), next);
+        EXPECT_EQ(gameRand(), next);
         curTrans = 0;
         curMove = 0;
         if (expectColumn < 0) {

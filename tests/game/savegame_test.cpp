@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "game/levels.h"
 #include "game/savegame.h"
 #include "store/config.h"
@@ -56,7 +57,7 @@ protected:
         getConfigFolder();
         useLevelCount(LEVEL_MAX_COUNT);
         saved = 0;
-        srand(1);
+        gameSeed(1);
     }
 
     void TearDown() override { freeLevels(); }

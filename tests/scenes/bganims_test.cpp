@@ -1,3 +1,4 @@
+#include "app/random.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/gameloop.h"
@@ -31,7 +32,7 @@ protected:
         memset(currentLevel, 0, sizeof currentLevel);
         curTrans = curMove = curEject = curShine = 0;
         memset(sfxPlays, 0, sizeof sfxPlays);
-        srand(11);
+        gameSeed(11);
         setLionAnim(LION_IDLE);
         curLionCount = LION_STEP_TICKS;
         curTotemWait = 1000000;   // each test wakes what it watches
@@ -357,7 +358,7 @@ protected:
     {
         freshGame();
         memset(sfxPlays, 0, sizeof sfxPlays);
-        srand(5);
+        gameSeed(5);
     }
     void TearDown() override { stopPlayer(); }
 };
