@@ -26,6 +26,9 @@ void platformFrameShown(bool slept);
 // as its hat.
 void platformEvent(SDL_Event* event);
 
+// The end: the game has shut down and main is about to return.
+void platformEnd();
+
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
 // working folder.
 const char* platformUserFolder();

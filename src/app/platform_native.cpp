@@ -47,6 +47,10 @@ void platformEvent(SDL_Event*)
 {
 }
 
+void platformEnd()
+{
+}
+
 const char* platformUserFolder()
 {
     return "./";

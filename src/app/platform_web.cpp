@@ -14,6 +14,7 @@
 #include "game/savegame.h"
 #include "input/keyhelper.h"
 #include "menu/options.h"
+#include "store/hiscores.h"
 
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -66,6 +67,10 @@ constexpr int CROSS_FIRST = 12;
 constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
 static_assert(std::size(crossHat) == 4);
 Uint8 crossHeld;
+
+// A standard pad's Start button is its button 9; the game's START_BUTTON (7 by default)
+// is the right trigger there, which keeps working as well.
+constexpr int STANDARD_START = 9;
 
 int framesShown;
 
@@ -149,10 +154,35 @@ void platformFrameShown(bool slept)
 
 void platformEvent(SDL_Event* event)
 {
-    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
         event->key.keysym.sym = SDLKey(keyNumber(event->key.keysym.sym));
-    else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP)
+    } else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) {
+        if (event->jbutton.button == STANDARD_START)
+            event->jbutton.button = Uint8(START_BUTTON);
         crossToHat(event);
+    }
+}
+
+void platformEnd()
+{
+    // The runtime stays up after main returns, so the page learns of it from us.
+    EM_ASM(if (Module.onGameEnd) Module.onGameEnd(););
+}
+
+// The page's menu button: one press and release of the start key, as if typed. Key
+// symbols of ours pass through platformEvent unchanged.
+extern "C" EMSCRIPTEN_KEEPALIVE void zestrel_press_start()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLKey(START_KEY);
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
 }
 
 // IndexedDB, mounted and read by the page before the game starts (web/storage.js). The
@@ -175,10 +205,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
     int n = snprintf(text, sizeof text,
                      "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
                      "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
-                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,\"solution\":[",
+                     "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,"
+                     "\"rank\":%d,\"best\":\"%.8s\",\"solution\":[",
                      name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
                      movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
-                     _sfx_volume_100_, JUMP_KEY);
+                     _sfx_volume_100_, JUMP_KEY, hsRank, hsRank >= 0 ? hiscores[hsRank].name : "");
     for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
         n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],
                       currentSol[2 * k + 1]);
