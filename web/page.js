@@ -6,6 +6,7 @@
 'use strict';
 (function () {
   var W = 320, H = 240;
+  var SIDE_NARROWEST = 170;   // CSS pixels, as #side's min-width in zestrel.css
   var canvas = document.getElementById('canvas');
   var page = document.getElementById('page');
   var stage = document.getElementById('stage');
@@ -16,6 +17,11 @@
   var progress = document.getElementById('progress');
   var message = document.getElementById('message');
   var started = false, ready = false, ended = false;
+
+  // The keyboard goes to the game; the page must not scroll to show it.
+  function focusGame() {
+    canvas.focus({ preventScroll: true });
+  }
 
   function say(text) {
     message.textContent = text;
@@ -36,19 +42,32 @@
     var style = getComputedStyle(page);
     var pad = parseFloat(style.paddingLeft) * 2, gap = parseFloat(style.columnGap) || 0;
     var wide = page.clientWidth - pad, high = page.clientHeight - pad;
-    if (arrangement === 'beside') return scaleFor(wide - side.offsetWidth - gap, high);
+    // Beside, the controls give way down to their narrowest.
+    if (arrangement === 'beside') return scaleFor(wide - SIDE_NARROWEST - gap, high);
     return scaleFor(wide, high - side.offsetHeight - gap);
   }
 
+  // The fewest CSS pixels that make a whole number of device pixels (8 at a ratio of 2.625).
+  function wholeStep(ratio) {
+    for (var step = 1; step <= 64; step++)
+      if (Math.abs(step * ratio - Math.round(step * ratio)) < 1e-6) return step;
+    return 1;
+  }
+
+  // The box takes the room in the layout; the canvas is enlarged by a transform, which
+  // keeps the exact factor (layout sizes are rounded to fractions of a CSS pixel, and a
+  // width of 426.656 CSS pixels at a ratio of 3 would make one game column 3 pixels wide).
   function setScale(k) {
     var ratio = window.devicePixelRatio || 1;
     screenBox.style.left = screenBox.style.top = '0';
     screenBox.style.width = (W * k / ratio) + 'px';
     screenBox.style.height = (H * k / ratio) + 'px';
-    // Centring can leave the box between two device pixels; move it onto one.
-    var r = screenBox.getBoundingClientRect();
-    screenBox.style.left = (Math.round(r.left * ratio) / ratio - r.left) + 'px';
-    screenBox.style.top = (Math.round(r.top * ratio) / ratio - r.top) + 'px';
+    canvas.style.transform = 'scale(' + (k / ratio) + ')';
+    // Centring can leave the box between two pixels; move it onto a place that is a whole
+    // number of both CSS and device pixels (browsers snap one or the other).
+    var r = screenBox.getBoundingClientRect(), step = wholeStep(ratio);
+    screenBox.style.left = (Math.round(r.left / step) * step - r.left) + 'px';
+    screenBox.style.top = (Math.round(r.top / step) * step - r.top) + 'px';
     window.zestrelScale = k;
   }
 
@@ -66,12 +85,13 @@
 
   function watchSize() {
     window.addEventListener('resize', fit);
-    document.addEventListener('fullscreenchange', function () { fit(); canvas.focus(); });
+    document.addEventListener('fullscreenchange', function () { fit(); focusGame(); });
     // A zoom changes the device pixel ratio, which not every browser reports as a resize.
     (function watchRatio() {
       var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
       query.addEventListener('change', function () { fit(); watchRatio(); }, { once: true });
     })();
+    window.addEventListener('load', fit);
     fit();
   }
 
@@ -127,8 +147,31 @@
     return false;
   }
 
+  // Ctrl is the game's action key, picked when it is released; so that Ctrl+R or Ctrl+=
+  // picks nothing, the game sees a Ctrl press only once it is clear that no browser
+  // shortcut came with it: at its release, or with the next key of the game's.
   function passBrowserKeys() {
-    function onKey(e) { if (isBrowserKey(e)) e.stopImmediatePropagation(); }
+    var heldCtrl = null, shortcutUsed = false;
+    function giveCtrl() {
+      if (heldCtrl && window.SDL && SDL.receiveEvent) SDL.receiveEvent(heldCtrl);
+      heldCtrl = null;
+    }
+    function onKey(e) {
+      var ctrl = e.key === 'Control';
+      if (e.type === 'keydown' && ctrl && started) {
+        if (!e.repeat) { heldCtrl = e; shortcutUsed = false; }
+        e.stopImmediatePropagation();
+      } else if (e.type === 'keyup' && ctrl && (heldCtrl || shortcutUsed)) {
+        if (shortcutUsed) e.stopImmediatePropagation();
+        else giveCtrl();
+        shortcutUsed = false;
+      } else if (isBrowserKey(e)) {
+        if (e.ctrlKey && heldCtrl) { heldCtrl = null; shortcutUsed = true; }
+        e.stopImmediatePropagation();
+      } else if (e.type === 'keydown') {
+        giveCtrl();
+      }
+    }
     ['keydown', 'keypress', 'keyup'].forEach(function (type) { window.addEventListener(type, onKey, true); });
   }
 
@@ -157,7 +200,7 @@
       e.currentTarget.blur();
       if (!started) start(e);
       else if (!ended && Module._zestrel_press_start) Module._zestrel_press_start();
-      canvas.focus();
+      focusGame();
     });
   }
 
@@ -166,7 +209,7 @@
       e.currentTarget.blur();
       if (document.fullscreenElement) document.exitFullscreen();
       else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
-      canvas.focus();
+      focusGame();
     });
   }
 
@@ -226,7 +269,7 @@
     started = true;
     if (event) event.preventDefault();
     cover.classList.add('hidden');
-    canvas.focus();
+    focusGame();
     Module.callMain([]);
     resumeAudio();
   }
@@ -237,7 +280,7 @@
     // Keep the keyboard on the game: a click anywhere gives it back, and the page never
     // scrolls under the arrow keys.
     document.addEventListener('mousedown', function (e) {
-      if (started && !ended && e.target.tagName !== 'BUTTON') canvas.focus();
+      if (started && !ended && e.target.tagName !== 'BUTTON') focusGame();
       resumeAudio();
     });
     window.addEventListener('keydown', function (e) {
@@ -246,8 +289,8 @@
   }
 
   readableCanvases();
-  watchSize();
   watchTouches();
+  watchSize();
   passBrowserKeys();
   keepWheelOffGame();
   watchFullScreenButton();

@@ -194,10 +194,26 @@ const char* platformUserFolder()
     return "save";
 }
 
+namespace {
+
+// The board's cells, row by row from the top, one digit each.
+const char* boardText()
+{
+    static char text[BOARD_ROWS * BOARD_COLS + 1];
+    int n = 0;
+    for (const auto& row : currentLevel)
+        for (int cell : row)
+            text[n++] = char('0' + (cell >= 0 && cell <= 9 ? cell : 0));
+    text[n] = '\0';
+    return text;
+}
+
+}  // namespace
+
 // The page's test hook: what the game shows now, as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
 {
-    static char text[1024];
+    static char text[2048];
     const char* name = activeScreen;
     if (!*name)
         name = screens[currentScreen].name ? screens[currentScreen].name : "";
@@ -206,10 +222,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zestrel_state()
                      "{\"screen\":\"%s\",\"workflow\":%d,\"paused\":%d,\"tally\":%d,\"saved\":%d,"
                      "\"level\":%d,\"score\":%d,\"lives\":%d,\"cursor\":[%d,%d],\"moves\":%d,"
                      "\"row\":%d,\"busy\":%d,\"pad\":%d,\"frames\":%d,\"music\":%d,\"sfx\":%d,\"jumpKey\":%d,"
-                     "\"rank\":%d,\"best\":\"%.8s\",\"solution\":[",
+                     "\"rank\":%d,\"best\":\"%.8s\",\"pauseTop\":%d,\"eject\":%d,\"board\":\"%s\",\"solution\":[",
                      name, workflow, paused, tallyPhase, saved, level, score, lives, cursorX, cursorY,
                      movesUsed, cfgIndex, curAction || curTrans || curMove, joystick != nullptr, framesShown, _mus_volume_100_,
-                     _sfx_volume_100_, JUMP_KEY, hsRank, hsRank >= 0 ? hiscores[hsRank].name : "");
+                     _sfx_volume_100_, JUMP_KEY, hsRank, hsRank >= 0 ? hiscores[hsRank].name : "",
+                     pauseTitle ? pauseTitle->h + 16 : 0, curEject, boardText());
     for (int k = 0; currentSol && k < 64 && currentSol[2 * k] != 255 && n < int(sizeof text) - 16; k++)
         n += snprintf(text + n, sizeof text - size_t(n), "%s[%d,%d]", k ? "," : "", currentSol[2 * k],
                       currentSol[2 * k + 1]);
