@@ -120,6 +120,33 @@ async function browserKeys(page) {
     `workflow ${before.workflow} -> ${after && after.workflow}`);
 }
 
+// EXIT on the title ends the program: the page says so and offers another game.
+async function exitEnds(browser, url) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    await page.keyboard.press('Space');
+    await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
+      if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
+      if (t.screen === 'menu') return page.keyboard.press('Enter');
+    }, 60000);
+    await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction('zestrelEnded()', { timeout: 10000 });
+    const shown = await page.evaluate(() => ({ text: document.getElementById('cover-text').textContent,
+      cover: getComputedStyle(document.getElementById('cover')).display !== 'none',
+      again: !document.getElementById('again').hidden }));
+    await page.click('#again');
+    await page.waitForFunction('window.zestrelReadyAt && !zestrelEnded()', { timeout: 60000 });
+    check('EXIT on the title ends the game visibly, and Play again loads a new one',
+      shown.cover && shown.again && shown.text === 'The game has ended.', JSON.stringify(shown));
+  } catch (e) {
+    check('EXIT on the title ends the game visibly', false, e.message);
+  }
+  await page.close();
+}
+
 // The page is an installable web app with the game's own icons.
 async function installable(page) {
   const cdp = await page.createCDPSession();
@@ -581,6 +608,7 @@ async function main() {
   }
 
   await installable(page);
+  await exitEnds(browser, url);
   for (const phone of PHONES) await playByTouch(browser, url, phone);
   await pictures(browser, url);
   await offline(browser);
