@@ -496,6 +496,8 @@ async function main() {
     console.log(e.message);
   }
   check('the page loads and reaches the title menu', title, title ? `${Date.now() - t0} ms` : '');
+  const loaded = await page.evaluate(() => document.getElementById('progress').value);
+  check("the progress bar followed the data's download to its end", loaded === 1, `at ${loaded}`);
   if (!title) throw new Error('nothing more can be tested');
   if (SHOTS) {
     await sleep(1500);
@@ -558,6 +560,15 @@ async function main() {
     const moves = s.moves;
     const box = await page.$eval('#canvas', c => { const r = c.getBoundingClientRect(); return [r.x, r.y, r.width]; });
     const scale = box[2] / W;
+    // The wheel over the cell first: it scrolls nothing and picks nothing.
+    await page.mouse.move(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
+      box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale);
+    await page.mouse.wheel({ deltaY: 120 });
+    await page.mouse.wheel({ deltaY: -120 });
+    await sleep(600);
+    const wheeled = await state();
+    check('the mouse wheel over the board picks nothing', wheeled.moves === moves && wheeled.screen === 'play',
+      `moves ${moves} -> ${wheeled.moves}, ${wheeled.screen}`);
     await page.mouse.click(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
       box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale, { delay: 50 });
     const picked = await until('the clicked pick', t => t.moves === moves + 1 && t.busy === 0, null, 10000)
@@ -578,7 +589,7 @@ async function main() {
     again && cont && paused && again.saved === paused.saved && again.saved >= savedStage && again.music === quieter.music,
     again ? `saved ${again.saved} (was ${paused && paused.saved}), music ${again.music} (set ${quieter.music})` : '');
 
-  // A pad: a button starts the page, button 7 is START on the title, and the cross
+  // A pad: a button starts the page, Start (button 9 of a standard pad) is START on the title, and the cross
   // (buttons 12 to 15 of a standard pad, the hat on the desktop) moves through the list.
   {
     const padPage = await browser.newPage();
@@ -595,7 +606,7 @@ async function main() {
       await padPress(0);
       await untilOn(padPage, 'the title menu with a pad', t => t.screen === 'menu' && t.workflow === 0 && t.pad === 1,
         t => (t.screen === 'vaxo' || t.screen === 'opensource') ? padPress(0) : null);
-      const listed = await untilOn(padPage, 'the list', t => t.workflow > 0, () => padPress(7));
+      const listed = await untilOn(padPage, 'the list', t => t.workflow > 0, () => padPress(9));
       await padPress(13);
       p = await untilOn(padPage, 'the next item', t => t.workflow === listed.workflow % 5 + 1, null, 5000);
     } catch (e) {
