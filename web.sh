@@ -55,11 +55,13 @@ install_packages $PLAY_PACKAGES $WEB_PACKAGES
 if [ "$MODE" = --test ] && ! command -v npm >/dev/null; then install_packages nodejs npm; fi
 fetch_sources
 
-echo "== Building the data tools and the data in build/"
+echo "== Building the data tools, the data and the icons in build/"
 if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZESTREL_TESTS=OFF >/dev/null
 fi
+# Two steps: the first brings the tree's build files up to date, which may add the target icons.
 cmake --build "$ROOT/build" -j "$JOBS" --target gamedata
+cmake --build "$ROOT/build" -j "$JOBS" --target icons
 
 echo "== Building the browser version in build-web/"
 # Debian's emscripten: node must find Debian's acorn, and the ports (which download)

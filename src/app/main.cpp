@@ -1,6 +1,9 @@
+#include "app/platform.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv)
 {
-    return gameMain(argc, argv);
+    int status = gameMain(argc, argv);
+    platformEnd();
+    return status;
 }

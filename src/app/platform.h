@@ -37,6 +37,9 @@ void platformEvent(SDL_Event* event);
 // browser the canvas's CSS cursor).
 void platformShowPointer(bool show);
 
+// The end: the game has shut down and main is about to return.
+void platformEnd();
+
 // Storage: the folder of the configuration, hiscores and saved game, relative to the
 // working folder.
 const char* platformUserFolder();

@@ -214,6 +214,10 @@ void platformShowPointer(bool show)
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void platformEnd()
+{
+}
+
 const char* platformUserFolder()
 {
     return "./";

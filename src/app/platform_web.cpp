@@ -58,6 +58,10 @@ constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_R
 static_assert(std::size(crossHat) == 4);
 Uint8 crossHeld;
 
+// A standard pad's Start button is its button 9; the game's START_BUTTON (7 by default)
+// is the right trigger there, which keeps working as well.
+constexpr int STANDARD_START = 9;
+
 int keyNumber(int sym)
 {
     if (sym < SCANCODE_KEY)
@@ -149,10 +153,35 @@ void platformFrameShown(bool slept)
 
 void platformEvent(SDL_Event* event)
 {
-    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
         event->key.keysym.sym = SDLKey(keyNumber(event->key.keysym.sym));
-    else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP)
+    } else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) {
+        if (event->jbutton.button == STANDARD_START)
+            event->jbutton.button = Uint8(START_BUTTON);
         crossToHat(event);
+    }
+}
+
+void platformEnd()
+{
+    // The runtime stays up after main returns, so the page learns of it from us.
+    EM_ASM(if (Module.onGameEnd) Module.onGameEnd(););
+}
+
+// The page's menu button: one press and release of the start key, as if typed. Key
+// symbols of ours pass through platformEvent unchanged.
+extern "C" EMSCRIPTEN_KEEPALIVE void zestrel_press_start()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLKey(START_KEY);
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
 }
 
 // emscripten's SDL_ShowCursor locks the pointer in full screen instead of hiding it; the

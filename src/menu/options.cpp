@@ -33,6 +33,7 @@ constexpr int TITLE_Y = 40, VERSION_Y = 208;
 constexpr int ROW_Y = 72, ROW_PITCH = 10, BACK_Y = 182;
 constexpr int MARK_X = 14, TEXT_X = 24, VALUE_X = 192;
 constexpr int CLICK_TOP = 63, CLICK_BACK = 142;   // clicks above hit nothing, below BACK TO MENU
+constexpr int CLICK_MIDDLE = 160;   // a click on a value row left of it steps down, right of it up
 constexpr int DEFAULT_MUS_VOLUME = 100, DEFAULT_SFX_VOLUME = 15;
 
 struct OptionRow {
@@ -140,14 +141,16 @@ int clickedRow(int y)
 }
 
 // A click selects a row, or acts on the row already selected: BACK TO MENU is confirmed,
-// the value rows step up. False when the confirm step is to be skipped.
+// the value rows step down on the screen's left half and up on its right half, as the
+// left and right keys would (a tap has no other way down). False when the confirm step
+// is to be skipped.
 bool takeClick()
 {
     int row = clickedRow(mouseY);
     if (row == cfgIndex && row == ROW_BACK)
         return true;
     if (row == cfgIndex)
-        lastKeyTyped = INPUT_RIGHT;
+        lastKeyTyped = mouseX < CLICK_MIDDLE ? INPUT_LEFT : INPUT_RIGHT;
     else {
         if (row >= 0)
             cfgIndex = row;

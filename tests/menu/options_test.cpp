@@ -354,7 +354,15 @@ TEST(OptionsPage, TheMouseSelectsRowsAndStepsTheSelectedOne)
             EXPECT_EQ(_mus_volume_100_, 100);
             MP_VolumeMusic(64);
             _mus_volume_100_ = 50;
-            clickAt(100, 95);   // again: one step up
+            clickAt(240, 95);   // again, on the right half: one step up
+        }, 12)
+        .at("options", [] {
+            EXPECT_EQ(_mus_volume_100_, 55);
+            clickAt(100, 95);   // on the left half: one step down
+        }, 12)
+        .at("options", [] {
+            EXPECT_EQ(_mus_volume_100_, 50);
+            clickAt(240, 95);
         }, 12)
         .at("options", [] {
             EXPECT_EQ(_mus_volume_100_, 55);

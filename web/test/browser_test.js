@@ -1,12 +1,16 @@
 // The browser build, driven in headless Chromium: node browser_test.js SITE [SHOTS]
 // Serves SITE on 127.0.0.1 only, plays through the title menu, the options page, stage 1
 // and the pause menu with keys and the mouse, hides the page (which pauses), reloads, and
-// checks what was kept. The
-// game's state comes from its test hook (zestrelState()); every wait is for a condition.
-// With SHOTS, screenshots and the figures of the README are written there.
+// checks what was kept; checks that the browser keeps its own keys; plays a whole game by
+// touch alone on an emulated phone, upright and on its side with the page scrolled; checks
+// that every game pixel is the same whole number of device pixels at five device pixel
+// ratios; and plays offline from the service worker's copy, which a new build replaces.
+// The game's state comes from its test hook (zestrelState()); every wait is for a
+// condition. With SHOTS, screenshots and the figures of the README are written there.
 'use strict';
 const puppeteer = require('puppeteer-core');
-const { spawn } = require('child_process');
+const { spawn, execFileSync } = require('child_process');
+const os = require('os');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
@@ -26,11 +30,12 @@ function check(name, ok, detail) {
 }
 
 // The server ends with the test, however the test ends.
-function serve() {
-  const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), SITE, '0'],
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
+function serve(site = SITE, wantedPort = 0) {
+  const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), site, String(wantedPort)],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   process.on('exit', () => server.kill());
-  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
+  if (wantedPort) return new Promise(r => setTimeout(() => r({ server, port: wantedPort }), 500));
   return new Promise((resolve, reject) => {
     server.stdout.on('data', d => {
       const m = /port (\d+)/.exec(String(d));
@@ -38,6 +43,13 @@ function serve() {
     });
     server.on('exit', code => reject(new Error('the server ended with ' + code)));
   });
+}
+
+// Every key event the page gets, as the first listener sees it; the test reads afterwards
+// whether anything stopped the browser from acting on it.
+function recordKeys() {
+  window.zestrelKeys = [];
+  window.addEventListener('keydown', e => window.zestrelKeys.push(e), true);
 }
 
 // Every AudioNode that reaches an output is also fed into an analyser there, so the test
@@ -86,6 +98,352 @@ function fakePad() {
   navigator.getGamepads = () => [pad];
 }
 
+// The browser's own keys reach it while the game runs: nothing calls preventDefault on
+// them, and Ctrl+= (a zoom) does not pick in the game. An arrow, a key of the game's, is
+// held back from the browser, so the page does not scroll under it.
+async function browserKeys(page) {
+  const before = await stateOf(page);
+  await page.evaluate(() => { window.zestrelKeys = []; });
+  await page.keyboard.press('F5');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Equal');
+  await page.keyboard.up('Control');
+  await sleep(300);
+  const after = await stateOf(page);
+  await page.keyboard.press('ArrowDown');
+  const keys = await page.evaluate(() => window.zestrelKeys.map(e => [e.key, e.defaultPrevented]));
+  const prevented = key => (keys.find(k => k[0] === key) || [key, 'missing'])[1];
+  check('F5 and Ctrl+= reach the browser while the game runs, the arrows stay the game\'s',
+    prevented('F5') === false && prevented('=') === false && prevented('ArrowDown') === true,
+    JSON.stringify(keys));
+  check('Ctrl+= picks nothing in the game', after && after.screen === before.screen && after.workflow === before.workflow,
+    `workflow ${before.workflow} -> ${after && after.workflow}`);
+}
+
+// EXIT on the title ends the program: the page says so and offers another game.
+async function exitEnds(browser, url) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    await page.keyboard.press('Space');
+    await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
+      if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
+      if (t.screen === 'menu') return page.keyboard.press('Enter');
+    }, 60000);
+    await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction('zestrelEnded()', { timeout: 10000 });
+    const shown = await page.evaluate(() => ({ text: document.getElementById('cover-text').textContent,
+      cover: getComputedStyle(document.getElementById('cover')).display !== 'none',
+      again: !document.getElementById('again').hidden }));
+    await page.click('#again');
+    await page.waitForFunction('window.zestrelReadyAt && !zestrelEnded()', { timeout: 60000 });
+    check('EXIT on the title ends the game visibly, and Play again loads a new one',
+      shown.cover && shown.again && shown.text === 'The game has ended.', JSON.stringify(shown));
+  } catch (e) {
+    check('EXIT on the title ends the game visibly', false, e.message);
+  }
+  await page.close();
+}
+
+// The page is an installable web app with the game's own icons.
+async function installable(page) {
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  const icons = await page.evaluate(async () => {
+    const m = await (await fetch('manifest.webmanifest')).json();
+    return Promise.all(m.icons.map(async i => {
+      const img = new Image();
+      img.src = i.src;
+      await img.decode();
+      return `${i.sizes}=${img.naturalWidth}x${img.naturalHeight}`;
+    }));
+  });
+  check('the manifest parses without errors, and its icons are the sizes it says',
+    manifest.errors.length === 0 && icons.length >= 2 && icons.every(i => i.split('=')[0] === i.split('=')[1]),
+    `${JSON.stringify(manifest.errors)} ${icons.join(' ')}`);
+  await cdp.detach();
+}
+
+// Phones: upright, and on its side with the page scrolled (which only a page that lets
+// itself be scrolled can be: the test makes it so).
+const PHONES = [
+  { name: 'portrait', width: 390, height: 844, deviceScaleFactor: 3 },
+  { name: 'landscape, scrolled', width: 844, height: 390, deviceScaleFactor: 3, scroll: 40 },
+];
+const LIST_Y = 104, LIST_STEP = 18, NAME_X = 96;
+
+// A whole game with nothing but taps: the start, stage 1 solved by taps, every item of
+// the pause menu (opened by the page's button), the game lost, a name entered, the
+// hiscore page; then a second game left by EXIT.
+async function playByTouch(browser, url, phone) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: phone.deviceScaleFactor,
+    isMobile: true, hasTouch: true });
+  const until = (what, test, act, timeout, every) => untilOn(page, what, test, act, timeout, every);
+  const name = `on a phone, ${phone.name}`;
+  let step = 'the start';
+  try {
+    await page.goto(url);
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    const fits = await page.evaluate(() => {
+      const inside = el => { const r = el.getBoundingClientRect();
+        return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth; };
+      const root = document.documentElement;
+      return { still: root.scrollHeight <= innerHeight && root.scrollWidth <= innerWidth,
+        shown: ['#canvas', '#menu-button', '#fullscreen', '#touch-hint'].every(s => inside(document.querySelector(s))) };
+    });
+    check(`${name}: the page does not scroll and shows the game, its buttons and the touch hint`,
+      fits.still && fits.shown, JSON.stringify(fits));
+    if (phone.scroll) {
+      await page.evaluate(y => {
+        document.documentElement.style.overflow = document.body.style.overflow = 'visible';
+        const tall = document.createElement('div');
+        tall.style.height = '200vh';
+        document.body.appendChild(tall);
+        window.scrollTo(0, y);
+      }, phone.scroll);
+    }
+    // A tap on the game's pixel (x, y), wherever the canvas is now.
+    const tap = async (x, y) => {
+      const r = await page.$eval('#canvas', c => { const b = c.getBoundingClientRect(); return [b.x, b.y, b.width / 320]; });
+      await page.touchscreen.tap(r[0] + (x + 0.5) * r[2], r[1] + (y + 0.5) * r[2]);
+    };
+    const tapCell = (column, row) => tap(16 + 16 * column + 8, 64 + 16 * row + 8);
+    // Taps on the page's own elements, where they are (page.tap would scroll them into view).
+    const tapOn = async selector => {
+      const r = await page.$eval(selector, e => { const b = e.getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; });
+      await page.touchscreen.tap(r[0], r[1]);
+    };
+    const menuButton = () => tapOn('#menu-button');
+    // A cell with a fruit that the stored solution does not pick: its pick never solves.
+    const aside = t => {
+      for (let i = t.board.length - 1; i >= 0; i--) {
+        const column = i % 8, row = Math.floor(i / 8);
+        if (t.board[i] !== '0' && !t.solution.some(([c, r]) => c === column && r === row)) return [column, row];
+      }
+      return [0, 9];
+    };
+    const tapList = item => tap(160, LIST_Y + LIST_STEP * item + 8);
+    const startGame = async () => {
+      await until('a new game', t => t.screen === 'play' && t.busy === 0 && t.moves === 0, t => {
+        if (t.screen === 'vaxo' || t.screen === 'opensource' || t.screen === 'tutorial' || t.screen === 'hiscores') return tap(160, 120);
+        if (t.screen === 'menu' && t.workflow === 0) return menuButton();
+        if (t.screen === 'menu') return tapList(0);
+      }, 60000, 400);
+    };
+
+    await tapOn('#cover');
+    step = 'stage 1';
+    await startGame();
+    let s = await stateOf(page);
+    if (phone.scroll) check(`${name}: the page is scrolled`, await page.evaluate('window.scrollY') === phone.scroll);
+    for (const [column, row] of s.solution) {
+      const moves = s.moves;
+      await tapCell(column, row);
+      s = await until(`the pick on ${column},${row}`, t => t.screen !== 'play' || (t.moves === moves + 1 && t.busy === 0), null, 10000);
+      check(`${name}: a tap picks the cell aimed at`, s.screen !== 'play' || (s.cursor[0] === column && s.cursor[1] === row),
+        `aimed at ${column},${row}, the cursor on ${s.cursor}`);
+      if (s.screen !== 'play') break;
+    }
+    step = 'stage 2';
+    s = await until('stage 2', t => t.screen === 'play' && t.level === 1 && t.busy === 0, null, 40000);
+
+    // The pause menu, opened by the page's button; a tap on an item selects it, a second
+    // tap takes it.
+    const pauseItem = async (item, what, test) => {
+      await until(`the pause menu for ${what}`, t => t.screen === 'pause', () => menuButton(), 10000, 600);
+      const p = await stateOf(page);
+      return until(what, test, () => tap(160, p.pauseTop + 32 * item + 16), 20000, 500);
+    };
+    // A pick off the stored solution, which never solves the stage.
+    const pickAside = async () => {
+      const t0 = await stateOf(page);
+      await tapCell(...aside(t0));
+      // Settled, its pieces flown too: only then can the pause menu offer UNDO.
+      return until('a pick', t => t.moves === t0.moves + 1 && t.busy === 0 && t.eject === 0, null, 10000);
+    };
+    await pauseItem(0, 'BACK TO GAME', t => t.screen === 'play');
+    await pickAside();
+    const undone = await pauseItem(1, 'UNDO LAST MOVE', t => t.screen === 'play' && t.moves === 0);
+    await pickAside();
+    const lives = (await stateOf(page)).lives;
+    const restarted = await pauseItem(2, 'RESTART LEVEL', t => t.screen === 'play' && t.moves === 0 && t.lives === lives - 1);
+    step = 'auto resolve';
+    await pauseItem(3, 'AUTO RESOLVE', t => t.screen !== 'play' && t.screen !== 'pause' || t.level === 2);
+    s = await until('stage 3', t => t.screen === 'play' && t.level === 2 && t.busy === 0, null, 60000);
+    check(`${name}: the page's button opens the pause menu and taps take BACK TO GAME, UNDO, RESTART and AUTO RESOLVE`,
+      undone && restarted && s.level === 2);
+
+    // The game lost: every move spent off the solution, each life in turn.
+    step = 'game over';
+    const lost = await until('the name entry', t => t.screen === 'name', t => {
+      if (t.screen === 'play' && t.busy === 0) return tapCell(...aside(t));
+      if (t.screen === 'lose' || t.screen === 'gameover') return tap(160, 120);
+    }, 180000, 400);
+    step = 'the name';
+    // C A B: two taps below the first letter, one beside the name to go on, again to
+    // go on, one below the third letter; the page's button ends the entry.
+    for (const [x, y] of [[NAME_X + 8, 160], [NAME_X + 8, 160], [260, 140], [260, 140], [NAME_X + 40, 160]]) {
+      await tap(x, y);
+      await sleep(400);
+    }
+    await menuButton();
+    await until('CONTINUE?', t => t.screen === 'continue', null, 10000);
+    await tap(240, 120);   // the right half: no
+    const table = await until('the hiscore page', t => t.screen === 'hiscores', null, 10000);
+    check(`${name}: the game is lost, a name is entered by taps and the hiscore page shows`,
+      lost && table.rank >= 0 && table.best === 'CAB', `rank ${table.rank}, name "${table.best}"`);
+    if (SHOTS) await page.screenshot({ path: path.join(SHOTS, `phone-${phone.width}x${phone.height}-hiscores.png`) });
+
+    // A second game, left by the pause menu's EXIT.
+    step = 'EXIT';
+    await startGame();
+    if (SHOTS) await page.screenshot({ path: path.join(SHOTS, `phone-${phone.width}x${phone.height}-game.png`) });
+    const left = await pauseItem(4, 'EXIT', t => t.screen === 'menu');
+    check(`${name}: the pause menu's EXIT leaves the game for the title`, left);
+  } catch (e) {
+    check(`${name}: played by touch to its end`, false, `${step}: ${e.message}`);
+  }
+  await page.close();
+}
+
+// The game at five device pixel ratios: the canvas is k x 320 by k x 240 device pixels,
+// and in a screenshot every change from one device column (or row) to the next falls on
+// a game pixel's edge, every k device pixels, so each game pixel is one k x k square.
+async function pictures(browser, url) {
+  const screens = [
+    { deviceScaleFactor: 1, width: 1280, height: 720 },
+    { deviceScaleFactor: 1.25, width: 1536, height: 864 },
+    { deviceScaleFactor: 2, width: 390, height: 844, hasTouch: true, isMobile: true },
+    { deviceScaleFactor: 2.625, width: 915, height: 412, hasTouch: true, isMobile: true },
+    { deviceScaleFactor: 3, width: 844, height: 390, hasTouch: true, isMobile: true },
+  ];
+  for (const v of screens) {
+    const page = await browser.newPage();
+    await page.setViewport(v);
+    const what = `at a device pixel ratio of ${v.deviceScaleFactor} (${v.width}x${v.height})`;
+    try {
+      await page.goto(url);
+      await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+      await page.click('#cover');
+      await untilOn(page, 'the title menu', t => t.screen === 'menu' && t.workflow === 0,
+        t => (t.screen === 'vaxo' || t.screen === 'opensource') ? page.keyboard.press('Space') : null, 60000);
+      await sleep(1000);
+      const box = await page.$eval('#canvas', c => {
+        const r = c.getBoundingClientRect(), d = devicePixelRatio;
+        return { x: r.x * d, y: r.y * d, w: r.width * d, h: r.height * d, k: window.zestrelScale };
+      });
+      const png = await page.screenshot({ encoding: 'base64' });
+      if (SHOTS) fs.writeFileSync(path.join(SHOTS, `dpr-${v.deviceScaleFactor}.png`), Buffer.from(png, 'base64'));
+      const grid = await page.evaluate(async (png, box) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + png;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const x0 = Math.round(box.x), y0 = Math.round(box.y), w = box.k * 320, h = box.k * 240;
+        const px = g.getImageData(x0, y0, w, h).data;
+        const at = (x, y) => (y * w + x) * 4;
+        const same = (a, b) => px[a] === px[b] && px[a + 1] === px[b + 1] && px[a + 2] === px[b + 2];
+        let edges = 0, off = [];
+        for (let x = 1; x < w; x++) {
+          let changes = false;
+          for (let y = 0; y < h && !changes; y++) changes = !same(at(x, y), at(x - 1, y));
+          if (changes) { edges++; if (x % box.k) off.push('x' + x); }
+        }
+        for (let y = 1; y < h; y++) {
+          let changes = false;
+          for (let x = 0; x < w && !changes; x++) changes = !same(at(x, y), at(x, y - 1));
+          if (changes) { edges++; if (y % box.k) off.push('y' + y); }
+        }
+        return { edges, off: off.slice(0, 6), offCount: off.length, image: [img.naturalWidth, img.naturalHeight] };
+      }, png, box);
+      const whole = Math.abs(box.w - box.k * 320) < 0.1 && Math.abs(box.h - box.k * 240) < 0.1;
+      check(`${what}: the canvas is ${box.k} x 320 device pixels wide and every game pixel is ${box.k} x ${box.k}`,
+        whole && grid.edges > 200 && grid.offCount === 0,
+        `${box.w.toFixed(2)}x${box.h.toFixed(2)} at ${box.x.toFixed(2)},${box.y.toFixed(2)}; ${grid.edges} edges, ` +
+        `${grid.offCount} off the grid ${grid.off.join(' ')}`);
+    } catch (e) {
+      check(`${what}: the picture is taken`, false, e.message);
+    }
+    await page.close();
+  }
+}
+
+// Offline: after a first visit the service worker holds the whole game, so a reload with
+// the server gone plays; a new build served later replaces the cached one by itself.
+async function offline(browser) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'zestrel-site-'));
+  for (const f of fs.readdirSync(SITE)) fs.copyFileSync(path.join(SITE, f), path.join(copy, f));
+  let { server, port } = await serve(copy);
+  const url = `http://127.0.0.1:${port}/`;
+  const page = await browser.newPage();
+  const toTitle = async () => {
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    await page.keyboard.press('Space');
+    return untilOn(page, 'the title menu', t => t.screen === 'menu' && t.workflow === 0,
+      t => (t.screen === 'vaxo' || t.screen === 'opensource') ? page.keyboard.press('Space') : null, 60000);
+  };
+  try {
+    await page.goto(url);
+    await page.waitForFunction(async () => navigator.serviceWorker.controller && (await caches.keys()).length === 1,
+      { timeout: 60000, polling: 200 });
+    const first = await page.evaluate(async () => (await caches.keys())[0]);
+    server.kill();
+    await new Promise(r => server.once('exit', r));
+    await page.reload();
+    const title = await toTitle();
+    const game = await untilOn(page, 'a game offline', t => t.screen === 'play' || t.screen === 'tutorial', async t => {
+      if (t.workflow === 0 || t.workflow === 1) await page.keyboard.press('Enter');
+      else await page.keyboard.press('ArrowUp');
+    }, 20000);
+    check('with the server gone, a reload plays from the offline copy', title && game, first);
+
+    // A new build: a changed page, stamped as the build stamps it.
+    fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.zestrelBuild = 2;\n');
+    execFileSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${path.join(__dirname, '..', 'sw.js')}`,
+      '-P', path.join(__dirname, '..', 'stamp.cmake')]);
+    ({ server } = await serve(copy, port));
+    await page.reload();
+    const end = Date.now() + 60000;
+    let now = null;
+    while (Date.now() < end) {
+      now = await page.evaluate(async () => ({ build: window.zestrelBuild || 1, caches: await caches.keys() }))
+        .catch(() => null);   // the page may be reloading into the new build
+      if (now && now.build === 2 && now.caches.length === 1 && now.caches[0] !== first) break;
+      await sleep(200);
+    }
+    const again = now && now.build === 2 ? await toTitle().catch(() => null) : null;
+    check('a new build served replaces the cached one, which is dropped', again && now.caches.length === 1 && now.caches[0] !== first,
+      JSON.stringify(now));
+  } catch (e) {
+    check('the offline copy plays', false, e.message);
+  }
+  await page.close();
+  server.kill();
+  fs.rmSync(copy, { recursive: true, force: true });
+}
+
+const stateOf = p => p.evaluate('window.zestrelState && zestrelState()');
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+// Polls until test(state) holds; act(state) runs between polls, at most every `every` ms.
+async function untilOn(onPage, what, test, act, timeout = 30000, every = 250) {
+  const end = Date.now() + timeout;
+  let last = 0, s = null;
+  while (Date.now() < end) {
+    s = await stateOf(onPage);
+    if (s && test(s)) return s;
+    if (act && s && Date.now() - last > every) { last = Date.now(); await act(s); }
+    await sleep(20);
+  }
+  throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+}
+
 async function main() {
   const { server, port } = await serve();
   const url = `http://127.0.0.1:${port}/`;
@@ -101,25 +459,14 @@ async function main() {
     if (m.type() === 'error' && !/favicon/.test(m.text())) errors.push(m.text());
   });
   await page.evaluateOnNewDocument(listenToAudio);
+  await page.evaluateOnNewDocument(recordKeys);
+  const warnings = [];
+  page.on('console', m => { if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text()); });
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
 
-  const stateOf = p => p.evaluate('window.zestrelState && zestrelState()');
   const state = () => stateOf(page);
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  // Polls until test(state) holds; act(state) runs between polls, at most every 250 ms.
   const until = (what, test, act, timeout) => untilOn(page, what, test, act, timeout);
-  async function untilOn(onPage, what, test, act, timeout = 30000) {
-    const end = Date.now() + timeout;
-    let last = 0, s = null;
-    while (Date.now() < end) {
-      s = await stateOf(onPage);
-      if (s && test(s)) return s;
-      if (act && s && Date.now() - last > 250) { last = Date.now(); await act(s); }
-      await sleep(20);
-    }
-    throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-  }
   const press = key => page.keyboard.press(key, { delay: 50 });
 
   async function measure(seconds) {
@@ -167,12 +514,16 @@ async function main() {
     console.log(e.message);
   }
   check('the page loads and reaches the title menu', title, title ? `${Date.now() - t0} ms` : '');
+  const loaded = await page.evaluate(() => document.getElementById('progress').value);
+  check("the progress bar followed the data's download to its end", loaded === 1, `at ${loaded}`);
   if (!title) throw new Error('nothing more can be tested');
   if (SHOTS) {
     await sleep(1500);
     await page.screenshot({ path: path.join(SHOTS, 'title.png') });
     Object.assign(figures, { title: await measure(5) });
   }
+  await browserKeys(page);
+
 
   let peak = 0;
   // The title's tune fades in: listen until it is clearly there, or for 10 s.
@@ -212,6 +563,8 @@ async function main() {
   }
   const tally = await until('the tally', t => t.screen === 'tally', null, 20000).catch(e => (console.log(e.message), null));
   check("stage 1's stored solution, played with keys, reaches the tally", tally, `${solution.length} picks`);
+  check('a normal load and a stage played warn of nothing in the console', warnings.length === 0,
+    warnings.length ? `${warnings.length}, the first: ${warnings[0].slice(0, 120)}` : '');
 
   const canvasCursor = () => page.$eval('#canvas', c => getComputedStyle(c).cursor);
   let pointerAfterClick = null;
@@ -227,6 +580,15 @@ async function main() {
     const moves = s.moves;
     const box = await page.$eval('#canvas', c => { const r = c.getBoundingClientRect(); return [r.x, r.y, r.width]; });
     const scale = box[2] / W;
+    // The wheel over the cell first: it scrolls nothing and picks nothing.
+    await page.mouse.move(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
+      box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale);
+    await page.mouse.wheel({ deltaY: 120 });
+    await page.mouse.wheel({ deltaY: -120 });
+    await sleep(600);
+    const wheeled = await state();
+    check('the mouse wheel over the board picks nothing', wheeled.moves === moves && wheeled.screen === 'play',
+      `moves ${moves} -> ${wheeled.moves}, ${wheeled.screen}`);
     await page.mouse.click(box[0] + (BOARD_X + CELL * column + CELL / 2) * scale,
       box[1] + (BOARD_Y + CELL * row + CELL / 2) * scale, { delay: 50 });
     await sleep(100);   // a tick or two: the game shows the pointer in its next poll
@@ -254,7 +616,7 @@ async function main() {
     again && cont && paused && again.saved === paused.saved && again.saved >= savedStage && again.music === quieter.music,
     again ? `saved ${again.saved} (was ${paused && paused.saved}), music ${again.music} (set ${quieter.music})` : '');
 
-  // A pad: a button starts the page, button 7 is START on the title, and the cross
+  // A pad: a button starts the page, Start (button 9 of a standard pad) is START on the title, and the cross
   // (buttons 12 to 15 of a standard pad, the hat on the desktop) moves through the list.
   {
     const padPage = await browser.newPage();
@@ -271,7 +633,7 @@ async function main() {
       await padPress(0);
       await untilOn(padPage, 'the title menu with a pad', t => t.screen === 'menu' && t.workflow === 0 && t.pad === 1,
         t => (t.screen === 'vaxo' || t.screen === 'opensource') ? padPress(0) : null);
-      const listed = await untilOn(padPage, 'the list', t => t.workflow > 0, () => padPress(7));
+      const listed = await untilOn(padPage, 'the list', t => t.workflow > 0, () => padPress(9));
       await padPress(13);
       p = await untilOn(padPage, 'the next item', t => t.workflow === listed.workflow % 5 + 1, null, 5000);
     } catch (e) {
@@ -282,6 +644,12 @@ async function main() {
       p ? `workflow ${p.workflow}` : '');
     await padPage.close();
   }
+
+  await installable(page);
+  await exitEnds(browser, url);
+  for (const phone of PHONES) await playByTouch(browser, url, phone);
+  await pictures(browser, url);
+  await offline(browser);
 
   if (errors.length) console.log('page errors:\n  ' + errors.join('\n  '));
   if (SHOTS) {

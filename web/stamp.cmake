@@ -1,0 +1,20 @@
+# Writes SITE/sw.js from TEMPLATE: @FILES@ becomes the list of the site's files (the page
+# also as "./"), @VERSION@ a hash of all their bytes. Run after every build of the site:
+#   cmake -DSITE=folder -DTEMPLATE=web/sw.js -P web/stamp.cmake
+file(GLOB names RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM names sw.js)
+list(SORT names)
+set(files "'./'")
+set(hashes "")
+foreach(name ${names})
+  if(IS_DIRECTORY ${SITE}/${name})
+    continue()
+  endif()
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND hashes "${name} ${hash}\n")
+  string(APPEND files ", './${name}'")
+endforeach()
+string(SHA256 all "${hashes}")
+string(SUBSTRING ${all} 0 16 VERSION)
+set(FILES ${files})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
