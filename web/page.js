@@ -227,6 +227,7 @@
   // --- The end: EXIT on the title ends the program; the page says so and offers another.
   function showEnd() {
     ended = true;
+    offerRecording();
     coverText.textContent = 'The game has ended.';
     progress.hidden = true;
     var again = document.getElementById('again');
@@ -259,6 +260,43 @@
     });
   }
 
+  // --- Replays: a game can be recorded, and its file saved once it has ended; a replay
+  // file chosen or dropped on the page before the game starts is played back.
+  var RECORDING = '/tmp/run.zrp', WATCHED = '/tmp/watched.zrp';
+  var gameArguments = [];
+  function watchReplays() {
+    var record = document.getElementById('record');
+    record.addEventListener('change', function () {
+      gameArguments = record.checked ? ['-record', RECORDING] : [];
+    });
+    function watch(file) {
+      if (!file) return;
+      if (started) return say('Reload the page to watch a replay.');
+      if (!ready) return say('The game is still loading: try again in a moment.');
+      file.arrayBuffer().then(function (bytes) {
+        Module.FS.writeFile(WATCHED, new Uint8Array(bytes));
+        gameArguments = ['-replay', WATCHED];
+        start();
+      });
+    }
+    document.getElementById('replay-file').addEventListener('change', function (e) { watch(e.target.files[0]); });
+    document.addEventListener('dragover', function (e) { e.preventDefault(); });
+    document.addEventListener('drop', function (e) {
+      e.preventDefault();
+      watch(e.dataTransfer.files[0]);
+    });
+  }
+
+  // Once a recorded game has ended, its file is offered for saving.
+  function offerRecording() {
+    if (gameArguments[0] !== '-record') return;
+    var bytes;
+    try { bytes = Module.FS.readFile(RECORDING); } catch (e) { return say('The recording could not be written.'); }
+    var link = document.getElementById('recording');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.hidden = false;
+  }
+
   function resumeAudio() {
     var ctx = window.SDL && SDL.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume();
@@ -270,7 +308,7 @@
     if (event) event.preventDefault();
     cover.classList.add('hidden');
     focusGame();
-    Module.callMain([]);
+    Module.callMain(gameArguments);
     resumeAudio();
   }
 
@@ -308,6 +346,7 @@
   }
 
   watchMenuButton();
+  watchReplays();
   watchStartAndFocus();
   watchPads();
   keepForOffline();

@@ -452,11 +452,16 @@ int enterScratchFolder()
         return -1;
     scratchFolder = name.data();
     atexit(leaveScratchFolder);   // also after a fatal error
-    std::string data = homeFolder + "/data";
+    std::string data = homeFolder + (homeFolder.back() == '/' ? "data" : "/data");
     if (symlink(data.c_str(), (scratchFolder + "/data").c_str()) != 0 || chdir(scratchFolder.c_str()) != 0)
         return -1;
     for (int id = 0; id < REPLAY_FILE_COUNT; id++) {
-        if (current.hasFile[id] && !writeWholeFile(startFilePath(id), current.files[id].data(), current.files[id].size()))
+        if (!current.hasFile[id])
+            continue;
+        std::string path = startFilePath(id);
+        std::error_code ignored;   // the player's folder, where it is not the working folder
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        if (!writeWholeFile(path, current.files[id].data(), current.files[id].size()))
             return -1;
     }
     return 0;
@@ -869,9 +874,11 @@ int replayFinish()
         return finishRecording();
     if (mode != REPLAY_PLAY)
         return 0;
+    // The pictures are compared on the way and said apart: the state is what must be the
+    // same everywhere, and a browser's SDL may blend a pixel differently.
     bool atEnd = nextKind() == REC_END && !replayStoppedEarly;
     bool same = atEnd && replayTick == current.ticks && replayStateHash() == current.endHash &&
-                replayFirstDifference < 0 && replayPictureDifference < 0;
+                replayFirstDifference < 0;
     leaveScratchFolder();
     if (replayStoppedEarly) {
         printf("Replay stopped early, at tick %lu of %lu.\n", static_cast<unsigned long>(replayTick),

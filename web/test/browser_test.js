@@ -147,6 +147,96 @@ async function exitEnds(browser, url) {
   await page.close();
 }
 
+// The recorded games of the native tests (tests/replays) play to their recorded end in
+// the browser too; and a game recorded on the page, offered for saving once it ends, plays
+// back to its end when chosen on a new page.
+const REPLAYS = path.resolve(__dirname, '../../tests/replays');
+
+async function verifiedOnPage(browser, url, name, bytes) {
+  const page = await browser.newPage();
+  const said = [];
+  page.on('console', m => said.push(m.text()));
+  try {
+    await page.goto(url);
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    const started = Date.now();
+    // On the virtual clock the whole run goes by without giving the page a turn.
+    await page.evaluate(b => {
+      Module.FS.writeFile('/tmp/verify.zrp', new Uint8Array(b));
+      Module.callMain(['-verify', '/tmp/verify.zrp']);
+    }, Array.from(bytes));
+    const end = await new Promise((resolve, reject) => {
+      const t0 = Date.now();
+      (function look() {
+        const line = said.find(l => /^Replay (ended|did NOT end)/.test(l));
+        if (line) return resolve(line);
+        if (Date.now() - t0 > 180000) return reject(new Error('no end of the replay in 180 s'));
+        setTimeout(look, 200);
+      })();
+    });
+    const ticks = bytes.length ? /\((\d+) ticks\)/.exec(end) : null;
+    figures.replays = figures.replays || {};
+    figures.replays[name] = { ms: Date.now() - started, bytes: bytes.length, ticks: ticks && Number(ticks[1]) };
+    return end;
+  } finally {
+    await page.close();
+  }
+}
+
+async function replays(browser, url) {
+  for (const file of fs.readdirSync(REPLAYS).filter(f => f.endsWith('.zrp')).sort()) {
+    const end = await verifiedOnPage(browser, url, file, fs.readFileSync(path.join(REPLAYS, file)))
+      .catch(e => e.message);
+    check(`the recorded game ${file} plays to its recorded end in the browser`,
+      /^Replay ended in the recorded state/.test(end), end);
+  }
+  const page = await browser.newPage();
+  let recording = null;
+  try {
+    await page.goto(url);
+    await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    await page.click('#record');
+    await page.keyboard.press('Space');
+    await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
+      if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
+      if (t.screen === 'menu') return page.keyboard.press('Enter');
+    }, 60000);
+    await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction('zestrelEnded() && !document.getElementById("recording").hidden', { timeout: 20000 });
+    recording = await page.evaluate(async () => {
+      const response = await fetch(document.getElementById('recording').href);
+      return Array.from(new Uint8Array(await response.arrayBuffer()));
+    });
+  } catch (e) {
+    console.log(e.message);
+  }
+  await page.close();
+  check('a game recorded on the page is offered for saving when it ends', recording && recording.length > 20,
+    recording ? `${recording.length} bytes` : 'no recording');
+  if (!recording) return;
+  // Chosen on a new page, it plays back on screen to its end.
+  const watch = await browser.newPage();
+  const said = [];
+  watch.on('console', m => said.push(m.text()));
+  try {
+    await watch.goto(url);
+    await watch.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
+    const file = path.join(os.tmpdir(), `zestrel-page-run-${process.pid}.zrp`);
+    fs.writeFileSync(file, Buffer.from(recording));
+    const input = await watch.$('#replay-file');
+    await input.uploadFile(file);
+    await watch.waitForFunction('zestrelEnded()', { timeout: 120000 });
+    fs.unlinkSync(file);
+  } catch (e) {
+    console.log(e.message);
+  }
+  await watch.close();
+  const end = said.find(l => /^Replay/.test(l)) || 'nothing said';
+  check('a recording chosen on a new page plays back to the state it ended in',
+    /^Replay ended in the recorded state/.test(end), end);
+}
+
 // The page is an installable web app with the game's own icons.
 async function installable(page) {
   const cdp = await page.createCDPSession();
@@ -649,6 +739,7 @@ async function main() {
   await exitEnds(browser, url);
   for (const phone of PHONES) await playByTouch(browser, url, phone);
   await pictures(browser, url);
+  await replays(browser, url);
   await offline(browser);
 
   if (errors.length) console.log('page errors:\n  ' + errors.join('\n  '));
