@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal build and
 # in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more in an
-# arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
+# arm64 cross build under qemu (scripts/check-arm.sh), and in a Debian 13 root, whose SDL 1.2
+# is sdl12-compat (scripts/check-debian13.sh). Then the audio tests
 # under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
 # build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
 # finding fails the run.
@@ -22,6 +23,9 @@ build "$ROOT/build" -DZESTREL_TESTS=ON
 # After the normal build: its data is what the ARM build's must equal.
 echo "== arm64 cross build, tests under qemu"
 "$ROOT/scripts/check-arm.sh" arm64
+
+echo "== Debian 13 build (GCC 14, SDL 1.2 over SDL2), every test in a Debian 13 root"
+"$ROOT/scripts/check-debian13.sh"
 
 echo "== sanitizer build"
 build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON "${LIGHT[@]}"

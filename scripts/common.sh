@@ -3,9 +3,12 @@
 
 # What building and playing the game needs.
 PLAY_PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev"
-# What the tests, the benchmarks, the package and the fuzzing need besides.
-PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
-  desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev"
+# What the normal build's tests, the benchmarks and the package need besides.
+TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
+  desktop-file-utils appstream man-db groff lintian dpkg-dev file"
+# Everything check.sh needs: the fuzzing's clang too, with its sanitizer runtime
+# (libclang-rt-dev names the release's own clang version: 14 on Debian 12, 19 on 13).
+PACKAGES="$TEST_PACKAGES clang libclang-rt-dev"
 
 # as_root COMMAND...: runs it as root, through sudo when not root already.
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
