@@ -24,7 +24,7 @@ void loadSFX()
         SDL_RWops* stream = SDL_RWFromMem(member, length);
         snd_data[id] = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
         if (stream)
-            SDL_FreeRW(stream);
+            SDL_RWclose(stream);   // not SDL_FreeRW, which leaks under sdl12-compat (see loadGFX)
         free(member);
         if (!snd_data[id])
             error("Unable to load sound", SDL_GetError());

@@ -1,4 +1,5 @@
 #include "gfx/gfx_sdl.h"
+#include "assets/winqma.h"
 #include "gfx/Scaling.h"
 #include "support/harness.h"
 
@@ -129,6 +130,26 @@ TEST_F(Video, FullDesktopTakesTheSizeSDLReports)
     EXPECT_EQ(videoZoom, desktopZoom(w, h));
     EXPECT_EQ(videoLeft, (w - 320 * videoZoom) / 2);
     EXPECT_EQ(videoTop, (h - 240 * videoZoom) / 2);
+}
+
+// Pictures are loaded again during play (each stage's background, say): a load and a free
+// leave nothing behind. The memory stream each decode reads from is closed, not only
+// freed: under sdl12-compat SDL_FreeRW frees the SDL 1.2 wrapper and leaves the SDL2
+// stream inside it, 72 bytes a picture.
+TEST_F(Video, PicturesLoadedAgainHoldNoMoreMemory)
+{
+    openHeadlessVideo(16);
+    openArchives();
+    constexpr int LOADS = 200;
+    size_t before = 0;
+    for (int n = -20; n < LOADS; n++) {   // 20 first loads to fill SDL's own caches
+        if (n == 0)
+            before = heapBytesInUse();
+        SDL_FreeSurface(loadGFX("font", 0, 0, 0, 0));
+    }
+    const long held = long(heapBytesInUse()) - long(before);
+    EXPECT_LT(held, LOADS * 8) << held << " bytes held after " << LOADS << " loads";
+    closeArchives();
 }
 
 TEST_F(Video, DesktopZoomIsTheLargestWholeOneThatFits)
