@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal build and
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more in an
-# arm64 cross build under qemu (scripts/check-arm.sh), and in a Debian 13 root, whose SDL 1.2
-# is sdl12-compat (scripts/check-debian13.sh). Then the audio tests
+# Installs what is missing, builds, and runs every test: in the normal build, on classic
+# SDL 1.2 and again on sdl12-compat (SDL 1.2 over SDL2, scripts/check-sdl12-compat.sh), in an
+# arm64 cross build under qemu (scripts/check-arm.sh), in a Debian 13 root, whose SDL 1.2 is
+# sdl12-compat (scripts/check-debian13.sh), and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Then the audio tests
 # under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
 # build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
 # finding fails the run.
@@ -19,6 +20,9 @@ echo "== normal build"
 build "$ROOT/build" -DZESTREL_TESTS=ON
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 "$ROOT/scripts/check-package.sh" "$ROOT/build"
+
+echo "== normal build's tests on sdl12-compat (SDL 1.2 over SDL2)"
+"$ROOT/scripts/check-sdl12-compat.sh" "$ROOT/build"
 
 # After the normal build: its data is what the ARM build's must equal.
 echo "== arm64 cross build, tests under qemu"
