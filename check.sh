@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: in the normal build, on classic
-# SDL 1.2 and again on sdl12-compat (SDL 1.2 over SDL2, scripts/check-sdl12-compat.sh), in an
-# arm64 cross build under qemu (scripts/check-arm.sh), in a Debian 13 root, whose SDL 1.2 is
-# sdl12-compat (scripts/check-debian13.sh), and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Then the audio tests
-# under ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser
-# build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
-# finding fails the run.
+# Installs what is missing, builds, and runs every test: in the normal build, there once
+# more on sdl12-compat (SDL 1.2 over SDL2, scripts/check-sdl12-compat.sh), in an arm64
+# cross build under qemu (scripts/check-arm.sh), in a Debian 13 root with that release's
+# compiler and its sdl12-compat (scripts/check-debian13.sh), and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Then the audio tests under
+# ThreadSanitizer, every file reader briefly under libFuzzer, and last the browser build
+# in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz finding
+# fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$ROOT/scripts/common.sh"
