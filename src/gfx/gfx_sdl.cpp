@@ -267,10 +267,8 @@ SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
         error("Error loading gfx file", name);
     SDL_RWops* stream = implausibleBitmap(member, length) ? nullptr : SDL_RWFromMem(member, length);
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 0) : nullptr;
-    // Closed, not only freed: under sdl12-compat SDL_FreeRW frees the SDL 1.2 wrapper and
-    // leaves the SDL2 stream inside it.
     if (stream)
-        SDL_RWclose(stream);
+        platformCloseStream(stream);
     if (!decoded) {
         dumpPicture(member, length);
         free(member);
