@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: in the normal build, in a build
-# by Clang, in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more
-# in an arm64 cross build under qemu (scripts/check-arm.sh). Then the audio tests
-# under ThreadSanitizer, every file reader briefly under libFuzzer, the game under a Wayland
-# compositor without X (scripts/check-wayland.sh), and last the browser
-# build in headless Chromium (web.sh --test). Any failure, sanitizer report or fuzz
-# finding fails the run.
+# Installs what is missing, builds, and runs every test: in the normal build, there once
+# more on sdl12-compat (SDL 1.2 over SDL2, scripts/check-sdl12-compat.sh), in a build by
+# Clang, in an arm64 cross build under qemu (scripts/check-arm.sh), in a Debian 13 root
+# with that release's compiler and its sdl12-compat (scripts/check-debian13.sh), and in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Then the audio tests under
+# ThreadSanitizer, every file reader briefly under libFuzzer, the game under a Wayland
+# compositor without X (scripts/check-wayland.sh), and last the browser build in headless
+# Chromium (web.sh --test). Any failure, sanitizer report or fuzz finding fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$ROOT/scripts/common.sh"
@@ -30,9 +31,15 @@ echo "== clang build"
 CC=clang CXX=clang++ build "$ROOT/build-clang" -DZESTREL_TESTS=ON -DZESTREL_BENCH=OFF
 (cd "$ROOT/build-clang" && ctest --output-on-failure -j "$(nproc)")
 
+echo "== normal build's tests on sdl12-compat (SDL 1.2 over SDL2)"
+"$ROOT/scripts/check-sdl12-compat.sh" "$ROOT/build"
+
 # After the normal build: its data is what the ARM build's must equal.
 echo "== arm64 cross build, tests under qemu"
 "$ROOT/scripts/check-arm.sh" arm64
+
+echo "== Debian 13 build (GCC 14, SDL 1.2 over SDL2), every test in a Debian 13 root"
+"$ROOT/scripts/check-debian13.sh"
 
 echo "== sanitizer build"
 build "$ROOT/build-asan" -DZESTREL_SANITIZE=ON "${LIGHT[@]}"

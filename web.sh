@@ -13,9 +13,13 @@ PORT="${PORT:-8080}"
 JOBS="${JOBS:-$(nproc)}"
 
 # Debian's own sources of the two libraries the browser build compiles itself, pinned to
-# the versions bookworm's source lists serve.
-ZLIB_SOURCE="zlib=1:1.2.13.dfsg-1"
-MODPLUG_SOURCE="libmodplug=1:0.8.9.0-3"
+# the versions each release shipped with (its point releases may replace the updates, never
+# those); on another release, the versions its source lists serve.
+case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
+bookworm) ZLIB_SOURCE="zlib=1:1.2.13.dfsg-1" MODPLUG_SOURCE="libmodplug=1:0.8.9.0-3" ;;
+trixie) ZLIB_SOURCE="zlib=1:1.3.dfsg+really1.3.1-1" MODPLUG_SOURCE="libmodplug=1:0.8.9.0-3" ;;
+*) ZLIB_SOURCE=zlib MODPLUG_SOURCE=libmodplug ;;
+esac
 DEPS="$ROOT/.web-deps"
 WEB_PACKAGES="emscripten chromium dpkg-dev python3"
 

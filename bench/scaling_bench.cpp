@@ -294,6 +294,21 @@ std::string nameOnPath(const char* what, int path, const Display& d)
     return std::string(what) + "@" + scalerPathName(path) + "/" + std::to_string(d.depth);
 }
 
+// Whether a run stopped without a time: Google Benchmark 1.8 replaced the run's
+// error_occurred with skipped (1.7 in Debian 12, 1.9 in Debian 13). The first overload is
+// taken where skipped exists; the second is only instantiated where it does not.
+template <class Run>
+auto runWithoutTime(const Run& run, int) -> decltype(bool(run.skipped))
+{
+    return bool(run.skipped);
+}
+
+template <class Run>
+bool runWithoutTime(const Run& run, long)
+{
+    return run.error_occurred;
+}
+
 // Keeps the median time of every benchmark while the console shows the usual report. The
 // summary uses processor time, which other work on a shared machine disturbs less than the
 // wall clock; on a quiet machine the two agree.
@@ -305,7 +320,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (runWithoutTime(run, 0))
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;

@@ -51,6 +51,16 @@ apt_sources() {   # every file apt reads its package sources from (not only deb-
     return 0
 }
 
+# On a merged-/usr release (Debian 13) the packages hold /usr/lib alone, and /lib is a link
+# that no package holds, which an extracted sysroot lacks: qemu would find no
+# /lib/ld-linux-aarch64.so.1 there. Debian 12's packages still hold /lib, kept as it is.
+merged_usr_links() {
+    local dir
+    for dir in bin sbin lib; do
+        [ -e "$1/$dir" ] || [ ! -d "$1/usr/$dir" ] || ln -s "usr/$dir" "$1/$dir"
+    done
+}
+
 # Absolute links (libz.so -> /lib/...) would lead out of the sysroot into the host, where
 # the linker finds nothing and quietly takes the static library instead: make them
 # relative to the link's own folder inside the sysroot.
@@ -112,8 +122,8 @@ if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES $SYSROOT" ]; t
     mkdir -p "$ROOT/sysroots"
     as_root mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" --skip=cleanup/apt/cache \
         --include="$SYSROOT_PACKAGES" "$suite" "$SYSROOT.new" "${sources[@]}"
-    as_root bash -c "$(declare -f relative_links record_packages)
-        relative_links '$SYSROOT.new' && record_packages '$SYSROOT.new' '$SYSROOT'"
+    as_root bash -c "$(declare -f merged_usr_links relative_links record_packages)
+        merged_usr_links '$SYSROOT.new' && relative_links '$SYSROOT.new' && record_packages '$SYSROOT.new' '$SYSROOT'"
     [ -f "$SYSROOT.new/usr/lib/$TRIPLET/libz.so" ] || fail "the sysroot's libz.so leads nowhere"
     echo "$SYSROOT_PACKAGES $SYSROOT" | as_root tee "$SYSROOT.new/.zestrel-sysroot" >/dev/null
     as_root mv "$SYSROOT.new" "$SYSROOT"

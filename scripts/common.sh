@@ -3,9 +3,13 @@
 
 # What building and playing the game needs.
 PLAY_PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev"
-# What the tests, the benchmarks, the package and the fuzzing need besides.
-PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
-  desktop-file-utils appstream man-db groff lintian dpkg-dev file clang libclang-rt-14-dev
+# What the normal build's tests, the benchmarks and the package need besides.
+TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev xmp
+  desktop-file-utils appstream man-db groff lintian dpkg-dev file"
+# Everything check.sh needs: clang for its own build and the fuzzing, with its sanitizer
+# runtime (libclang-rt-dev names the release's own clang version: 14 on Debian 12, 19 on
+# 13), and a virtual X screen for the real game's checks.
+PACKAGES="$TEST_PACKAGES clang libclang-rt-dev
   xvfb xdotool x11-utils imagemagick python3"
 
 # as_root COMMAND...: runs it as root, through sudo when not root already.

@@ -14,10 +14,13 @@ endforeach()
 set(WEB_DIR ${CMAKE_BINARY_DIR}/site)
 set(WEB_FLAGS -sUSE_SDL=1)
 
-# zlib: its C files compile as they are.
+# zlib: its C files compile as they are, told that unistd.h is there (zlib's own build
+# finds that out; without it gzwrite.c calls write and close undeclared, which the clang of
+# Debian 13's emscripten refuses).
 file(GLOB ZLIB_SOURCES ${ZESTREL_WEB_DEPS}/zlib/*.c)
 add_library(web_zlib STATIC ${ZLIB_SOURCES})
 target_include_directories(web_zlib PUBLIC ${ZESTREL_WEB_DEPS}/zlib)
+target_compile_definitions(web_zlib PRIVATE HAVE_UNISTD_H)
 target_compile_options(web_zlib PRIVATE -O2 -w)
 
 # libmodplug, with a configuration header of ours; the game includes it as

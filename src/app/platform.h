@@ -18,6 +18,9 @@ void platformStart();
 void platformSetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key);
 void platformUseRunLengthKey(SDL_Surface* surface);
 
+// Streams: closes and frees a memory stream of SDL_RWFromMem once it has been read.
+void platformCloseStream(SDL_RWops* stream);
+
 // Audio: opens the device for the effect channels and the music hook.
 int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize);
 

@@ -179,6 +179,13 @@ void platformUseRunLengthKey(SDL_Surface* surface)
         SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, surface->format->colorkey);
 }
 
+void platformCloseStream(SDL_RWops* stream)
+{
+    // Closed, not only freed: under sdl12-compat SDL_FreeRW frees the SDL 1.2 wrapper and
+    // leaves the SDL2 stream inside it, 72 bytes a picture or sound.
+    SDL_RWclose(stream);
+}
+
 int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
 {
     return Mix_OpenAudio(frequency, format, channels, chunkSize);

@@ -127,6 +127,13 @@ void platformUseRunLengthKey(SDL_Surface*)
 {
 }
 
+void platformCloseStream(SDL_RWops* stream)
+{
+    // emscripten's streams are kept by its SDL's JavaScript and have no close function
+    // (SDL_RWclose would call a null one): SDL_FreeRW lets go of the whole stream.
+    SDL_FreeRW(stream);
+}
+
 int platformOpenAudio(int frequency, Uint16 format, int channels, int chunkSize)
 {
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)

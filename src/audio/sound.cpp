@@ -1,6 +1,7 @@
 #include "audio/sound.h"
 
 #include "app/debug.h"
+#include "app/platform.h"
 #include "assets/winqma.h"
 
 #include <cstdlib>
@@ -30,7 +31,7 @@ void loadSFX()
         SDL_RWops* stream = SDL_RWFromMem(member, length);
         snd_data[id] = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
         if (stream)
-            SDL_FreeRW(stream);
+            platformCloseStream(stream);
         free(member);
         if (!snd_data[id])
             error("Unable to load sound", SDL_GetError());

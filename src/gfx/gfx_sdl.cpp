@@ -19,6 +19,7 @@ int bpp = 16;
 SDL_Surface* screen;
 SDL_Surface* fscreen;
 int displayDepth = 0;
+int desktopWidth = 0, desktopHeight = 0;
 int videoWidth = SCREEN_W, videoHeight = SCREEN_H;
 int videoZoom = 1, videoLeft = 0, videoTop = 0;
 
@@ -94,6 +95,11 @@ void show(SDL_Surface* drawn, const SDL_Rect& picture)
 // does not say (SDL's dummy driver, say).
 void desktopSize(int* w, int* h)
 {
+    if (desktopWidth > 0 && desktopHeight > 0) {
+        *w = desktopWidth;
+        *h = desktopHeight;
+        return;
+    }
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     bool known = info && info->current_w > 0 && info->current_h > 0;
     *w = known ? info->current_w : 2 * SCREEN_W;
@@ -278,7 +284,7 @@ SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b)
     SDL_RWops* stream = implausibleBitmap(member, length) ? nullptr : SDL_RWFromMem(member, length);
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 0) : nullptr;
     if (stream)
-        SDL_FreeRW(stream);
+        platformCloseStream(stream);
     if (!decoded) {
         dumpPicture(member, length);
         free(member);

@@ -21,6 +21,10 @@ extern SDL_Surface* fscreen;   // the display when frames are scaled, else null
 // The depth the display shows; 0 asks SDL when the mode is set. Tests set 32 to see frames
 // widened as on a desktop whose display has no 16-bit modes.
 extern int displayDepth;
+// The desktop's size for -fd; 0 asks SDL when the mode is set. Tests set it to see the game
+// on desktops of other sizes: SDL's dummy driver has none (classic SDL) or one of its own
+// (1024x768 under sdl12-compat).
+extern int desktopWidth, desktopHeight;
 extern int videoWidth, videoHeight;   // size of the window surface
 // How the picture lies on the window surface: enlarged videoZoom times, its top left
 // corner at (videoLeft, videoTop); only a desktop-sized full screen has a border.

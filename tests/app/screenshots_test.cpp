@@ -25,6 +25,16 @@
 // refreshes the committed copies when the look changes.
 namespace {
 
+// A channel of a pixel on 8 bits: its own bits at the top, repeated below them. SDL_GetRGB
+// does the same on either SDL, but rounds a few 6-bit values apart (53 is 215 on classic
+// SDL, 214 on sdl12-compat): the pictures are compared as the game drew them, so both SDLs
+// make the same file. Channels of 5 to 8 bits (loss 0 to 3).
+Uint8 channel(Uint32 v, Uint32 mask, int shift, int loss)
+{
+    const Uint32 bits = (v & mask) >> shift;
+    return Uint8(bits << loss | bits >> (8 - 2 * loss));
+}
+
 // The scaled display as a canvas, opaque.
 Canvas grab(SDL_Surface* s)
 {
@@ -35,9 +45,9 @@ Canvas grab(SDL_Surface* s)
         for (int x = 0; x < s->w; x++) {
             Uint32 v = 0;
             memcpy(&v, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * bytes, bytes);
-            Uint8 r, g, b;
-            SDL_GetRGB(v, s->format, &r, &g, &b);
-            plot(c, x, y, Rgb{r, g, b});
+            const SDL_PixelFormat* f = s->format;
+            plot(c, x, y, Rgb{channel(v, f->Rmask, f->Rshift, f->Rloss), channel(v, f->Gmask, f->Gshift, f->Gloss),
+                              channel(v, f->Bmask, f->Bshift, f->Bloss)});
         }
     SDL_UnlockSurface(s);
     return c;

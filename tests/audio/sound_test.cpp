@@ -5,8 +5,11 @@
 #include "support/harness.h"
 #include "support/tempdir.h"
 
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,30 @@ TEST(SoundEffects, LoadAllAndPlayOnFreeChannels)
     EXPECT_GE(playSFX(SFX_HIPPO), 0);
     EXPECT_EQ(Mix_Playing(-1), 1);
     Mix_HaltChannel(-1);
+    closeAudio();
+}
+
+// Effects loaded again (a device reopened, say) leave nothing behind: the memory stream
+// each one is read from is closed, not only freed (under sdl12-compat SDL_FreeRW leaves
+// the SDL2 stream inside the SDL 1.2 wrapper, 72 bytes a sound). The audio thread may
+// take memory during any round, so the round that grew least is the one that counts: a
+// leak grows every round.
+TEST(SoundEffects, LoadedAgainHoldNoMoreMemory)
+{
+    openAudio();
+    SDL_PauseAudio(1);
+    openArchives();
+    std::vector<size_t> heldAfter;
+    for (int round = 0; round < 12; round++) {
+        loadSFX();
+        for (int id = 0; id < SFX_COUNT; id++)
+            freeSFX(id);
+        heldAfter.push_back(heapBytesInUse());
+    }
+    long leastGrowth = LONG_MAX;
+    for (size_t r = 3; r < heldAfter.size(); r++)   // the first rounds fill SDL's own caches
+        leastGrowth = std::min(leastGrowth, long(heldAfter[r]) - long(heldAfter[r - 1]));
+    EXPECT_LT(leastGrowth, SFX_COUNT * 8) << "bytes held by the round that held least";
     closeAudio();
 }
 

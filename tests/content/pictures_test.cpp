@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -100,10 +101,12 @@ std::map<std::string, Canvas>& pictures()
     return decoded;
 }
 
-const Canvas& picture(const std::string& name)
+// The name is a view, not a string reference: GCC 14 takes a reference returned from a
+// call with a temporary string ("ingamebkg" + mood) for one into that string.
+const Canvas& picture(std::string_view name)
 {
     static const Canvas none;
-    auto it = pictures().find(name + ".bmp");
+    auto it = pictures().find(std::string(name) + ".bmp");
     return it == pictures().end() ? none : it->second;
 }
 

@@ -17,12 +17,15 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Decoded once: name -> picture as SDL reads the member.
-const Canvas& picture(const std::string& name)
+// Decoded once: name -> picture as SDL reads the member. The name is a view, not a string
+// reference: GCC 14 takes a reference returned from a call with a temporary string
+// ("ingamebkg" + mood) for one into that string.
+const Canvas& picture(std::string_view name)
 {
     static std::map<std::string, Canvas> decoded;
     if (decoded.empty())
@@ -45,7 +48,7 @@ const Canvas& picture(const std::string& name)
             decoded[m.name.substr(0, m.name.rfind('.'))] = c;
         }
     static const Canvas none;
-    auto it = decoded.find(name);
+    auto it = decoded.find(std::string(name));
     return it == decoded.end() ? none : it->second;
 }
 

@@ -168,11 +168,14 @@ TEST(FontDeathTest, AGlyphThatCannotBeMadeIsFatal)
     EXPECT_EXIT(
         {
             openHeadlessVideo(16);
-            // SDL makes no surface wider than 16383 pixels, but can wrap a wider sheet.
-            static Uint8 pixels[20000 * 8];
-            SDL_Surface* sheet = SDL_CreateRGBSurfaceFrom(pixels, 20000, 8, 8, 20000, 0, 0, 0, 0);
-            if (sheet)
+            // SDL makes no surface wider than 16383 pixels, and sdl12-compat wraps none
+            // either: a sheet that says it is 20000 pixels wide stands for one. Its glyph
+            // is refused before anything is read from the sheet.
+            SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 8, 0, 0, 0, 0);
+            if (sheet) {
+                sheet->w = 20000;
                 font = createFont(sheet, 20000, 8);
+            }
             exit(sheet ? 0 : 3);
         },
         testing::ExitedWithCode(1), "Unable to create surface");

@@ -1,4 +1,5 @@
 #include "gfx/gfx_sdl.h"
+#include "assets/winqma.h"
 #include "gfx/Scaling.h"
 #include "support/harness.h"
 
@@ -17,18 +18,24 @@ SDL_Surface* surface(int depth)
     return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
 }
 
-// SDL video up, on a desktop of w x h when w is not 0: the dummy driver tells the size
-// of its last mode as the desktop's, as a real display tells its own.
+// SDL video up, on a desktop of w x h (0: the size SDL's dummy driver reports).
 bool startVideoOnDesktop(int w, int h)
 {
     useDummyDrivers();
-    SDL_Init(SDL_INIT_VIDEO);
-    return w == 0 || SDL_SetVideoMode(w, h, 16, 0) != nullptr;
+    desktopWidth = w;
+    desktopHeight = h;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
 class Video : public ::testing::Test {
 protected:
-    void TearDown() override { closeHeadlessVideo(); }
+    void TearDown() override
+    {
+        closeHeadlessVideo();
+        desktopWidth = 0;
+        desktopHeight = 0;
+        displayDepth = 0;
+    }
 };
 
 TEST_F(Video, ModesFollowTheDisplaySettings)
@@ -41,6 +48,7 @@ TEST_F(Video, ModesFollowTheDisplaySettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        displayDepth = c.depth;   // a display that shows the game's depth (not only 32 bits)
         openHeadlessVideo(c.depth, c.scaling);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->w, 320);
@@ -54,14 +62,13 @@ TEST_F(Video, ModesFollowTheDisplaySettings)
     }
 }
 
-// The window or full-screen surface, the zoom and the border for each way of asking. A
-// desktop is made by setting its size as a mode first: SDL then reports it as the current
-// one, as a real desktop's is reported before the game sets its own mode.
+// The window or full-screen surface, the zoom and the border for each way of asking, on
+// desktops of the sizes given.
 TEST_F(Video, ZoomsAndDesktopFullScreen)
 {
     struct Case {
         const char* what;
-        int fs, scaling, zoom, desktopW, desktopH;   // desktop 0: the driver reports none
+        int fs, scaling, zoom, desktopW, desktopH;
         int width, height, videoZoomWanted, left, top;
     };
     const Case cases[] = {
@@ -74,12 +81,10 @@ TEST_F(Video, ZoomsAndDesktopFullScreen)
         {"-fd on 1024x768",            2, 0, 0, 1024, 768,  1024, 768,  3, 32,  24},
         {"-fd on 480x272: no zoom",    2, 4, 0, 480,  272,  480,  272,  1, 80,  16},
         {"-fd on 3840x2160: 4 at most", 2, 0, 0, 3840, 2160, 3840, 2160, 4, 1280, 600},
-        {"-fd, size unknown",          2, 0, 0, 0,    0,    640,  480,  2, 0,   0},
         {"-xd on 1920x1080",           0, 0, -1, 1920, 1080, 960,  720,  3, 0,   0},
         {"-xd -s2x on 1280x720",       0, 2, -1, 1280, 720,  640,  480,  2, 0,   0},
         {"-xd on 2560x1440",           0, 0, -1, 2560, 1440, 1280, 960,  4, 0,   0},
         {"-xd on 800x480: no zoom",    0, 3, -1, 800,  480,  320,  240,  1, 0,   0},
-        {"-xd -s2x, size unknown",     0, 2, -1, 0,    0,    320,  240,  1, 0,   0},
         {"-fd ignores -xd",            2, 0, -1, 1920, 1080, 1920, 1080, 4, 320, 60},
         // The handhelds' screens.
         {"-fd on 480x320",             2, 0, 0, 480,  320,  480,  320,  1, 80,  40},
@@ -105,12 +110,56 @@ TEST_F(Video, ZoomsAndDesktopFullScreen)
         EXPECT_EQ(videoZoom, c.videoZoomWanted);
         EXPECT_EQ(videoLeft, c.left);
         EXPECT_EQ(videoTop, c.top);
-        EXPECT_EQ((fscreen->flags & SDL_FULLSCREEN) != 0, c.fs != 0);
+        EXPECT_EQ((SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0, c.fs != 0);
         closeHeadlessVideo();
     }
     fs = 0;
     ScalingMethod = 0;
     zoomFactor = 0;
+}
+
+// Without a size of our own, -fd takes the desktop SDL reports: sdl12-compat's dummy display
+// has one (1024x768); classic SDL's dummy driver reports none before a mode is set, and the
+// game then takes 640x480.
+TEST_F(Video, FullDesktopTakesTheSizeSDLReports)
+{
+    ASSERT_TRUE(startVideoOnDesktop(0, 0));
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    ASSERT_NE(info, nullptr);
+    const bool reported = info->current_w > 0 && info->current_h > 0;
+    const int w = reported ? info->current_w : 640, h = reported ? info->current_h : 480;
+    fs = FULL_DESKTOP;
+    ScalingMethod = 0;
+    zoomFactor = 0;
+    bpp = 16;
+    screen = gfxSetVideoMode();
+    fs = 0;
+    ASSERT_NE(fscreen, nullptr);
+    EXPECT_EQ(fscreen->w, w);
+    EXPECT_EQ(fscreen->h, h);
+    EXPECT_EQ(videoZoom, desktopZoom(w, h));
+    EXPECT_EQ(videoLeft, (w - 320 * videoZoom) / 2);
+    EXPECT_EQ(videoTop, (h - 240 * videoZoom) / 2);
+}
+
+// Pictures are loaded again during play (each stage's background, say): a load and a free
+// leave nothing behind. The memory stream each decode reads from is closed, not only
+// freed: under sdl12-compat SDL_FreeRW frees the SDL 1.2 wrapper and leaves the SDL2
+// stream inside it, 72 bytes a picture.
+TEST_F(Video, PicturesLoadedAgainHoldNoMoreMemory)
+{
+    openHeadlessVideo(16);
+    openArchives();
+    constexpr int LOADS = 200;
+    size_t before = 0;
+    for (int n = -20; n < LOADS; n++) {   // 20 first loads to fill SDL's own caches
+        if (n == 0)
+            before = heapBytesInUse();
+        SDL_FreeSurface(loadGFX("font", 0, 0, 0, 0));
+    }
+    const long held = long(heapBytesInUse()) - long(before);
+    EXPECT_LT(held, LOADS * 8) << held << " bytes held after " << LOADS << " loads";
+    closeArchives();
 }
 
 TEST_F(Video, DesktopZoomIsTheLargestWholeOneThatFits)

@@ -1,6 +1,7 @@
 #include "gfx/widen.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,10 +39,21 @@ constexpr Masks RGB565 = {0xF800, 0x07E0, 0x001F}, RGB555 = {0x7C00, 0x03E0, 0x0
                 BGR565 = {0x001F, 0x07E0, 0xF800}, RGB888 = {0xFF0000, 0x00FF00, 0x0000FF},
                 BGR888 = {0x0000FF, 0x00FF00, 0xFF0000};
 
+// The display's channel bits that carry the source's: the top 8 - loss bits of each. Below
+// them classic SDL's blit leaves zeros and SDL2's (under sdl12-compat) repeats the top bits,
+// a difference of at most 7 in 255 that no eye sees.
+Uint32 significantBits(const SDL_PixelFormat* source, const SDL_PixelFormat* display)
+{
+    auto keep = [](Uint32 mask, int shift, int loss) { return mask & ~(((1u << loss) - 1) << shift); };
+    return keep(display->Rmask, display->Rshift, source->Rloss) |
+           keep(display->Gmask, display->Gshift, source->Gloss) |
+           keep(display->Bmask, display->Bshift, source->Bloss);
+}
+
 }  // namespace
 
 // Every 16-bit value (a sample of 3-byte ones) comes out of widenFrame as SDL's own blit
-// converts it, for the displays' two byte orders.
+// converts it, in the bits the source has, for the displays' two byte orders.
 TEST(Widen, MatchesSdlsConversion)
 {
     struct Case { const char* what; int depth; Masks source, display; };
@@ -69,7 +81,7 @@ TEST(Widen, MatchesSdlsConversion)
         ASSERT_EQ(canWiden(src->format, got->format), 1);
         ASSERT_EQ(SDL_BlitSurface(src, nullptr, want, nullptr), 0);
         widenFrame(src, got, {0, 0, 256, 256});
-        const Uint32 colour = c.display.r | c.display.g | c.display.b;
+        const Uint32 colour = significantBits(src->format, got->format);
         int wrong = 0;
         for (int y = 0; y < 256; y++) {
             for (int x = 0; x < 256; x++)
@@ -120,7 +132,12 @@ TEST(Widen, TakesOnlyWhatItCanCopy)
     for (const Case& c : cases) {
         SDL_Surface* from = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.fromDepth, c.from.r, c.from.g, c.from.b, c.fromAlpha);
         SDL_Surface* to = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.toDepth, c.to.r, c.to.g, c.to.b, c.toAlpha);
-        EXPECT_EQ(canWiden(from->format, to->format), c.can) << c.what;
+        // sdl12-compat makes no 32-bit surface of 10-bit channels: it gives one of 8-bit
+        // channels instead, which is no such display.
+        if (to->format->Rmask != c.to.r)
+            std::printf("%s: SDL makes no such surface\n", c.what);
+        else
+            EXPECT_EQ(canWiden(from->format, to->format), c.can) << c.what;
         SDL_FreeSurface(from);
         SDL_FreeSurface(to);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -83,6 +84,11 @@ void stopScript()
     sysSetPollHook(nullptr);
     sysUseRealClock();
     script.clear();
+}
+
+size_t heapBytesInUse()
+{
+    return mallinfo2().uordblks;
 }
 
 std::string scratchPath(const std::string& name)

@@ -2,6 +2,7 @@
 // harness -- headless set-up shared by the tests: SDL's dummy drivers, the virtual
 // clock, scripted events at chosen ticks, and snapshots of the back buffer.
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,5 +32,10 @@ std::string saveSnapshot(const std::string& name, SDL_Surface* surface = nullptr
 Uint32 surfacePixel(SDL_Surface* s, int x, int y);
 // Pixels of the w x h region at (x, y) that differ between a and b.
 int differing(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h);
+// Bytes the C allocator has handed out and not had back (glibc's count; it stays still
+// under a sanitizer, whose allocator is its own). A step done again and again that holds
+// more each time leaks.
+size_t heapBytesInUse();
+
 // Path of a scratch file under the build folder.
 std::string scratchPath(const std::string& name);
