@@ -99,26 +99,13 @@ record_packages() {   # SYSROOT_NOW SYSROOT_FINAL
     rm -rf "$tmp" "$1"/var/cache/apt/archives/*.deb
 }
 
-# Removes an old or half-made sysroot, never what is mounted in it: a mount left by an
-# interrupted mmdebstrap (the host's /dev, say) would otherwise be emptied with it.
-remove_sysroot() {
-    local dir
-    for dir in "$@"; do
-        [ -e "$dir" ] || continue
-        if awk -v d="$dir" '$2 == d || index($2, d "/") == 1 { found = 1 } END { exit !found }' /proc/mounts; then
-            fail "something is mounted under $dir: unmount it, then run again"
-        fi
-        as_root rm -rf --one-file-system "$dir"
-    done
-}
-
 if [ ! -f "$STAMP" ] || [ "$(cat "$STAMP")" != "$SYSROOT_PACKAGES $SYSROOT" ]; then
     mapfile -t sources < <(apt_sources)
     [ "${#sources[@]}" -gt 0 ] || fail "no apt sources in /etc/apt/sources.list or /etc/apt/sources.list.d"
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     [ -n "$suite" ] || fail "no VERSION_CODENAME in /etc/os-release"
     echo "== sysroot for $ARCH ($suite, from ${sources[*]})"
-    remove_sysroot "$SYSROOT" "$SYSROOT.new"
+    remove_root "$SYSROOT" "$SYSROOT.new"
     mkdir -p "$ROOT/sysroots"
     as_root mmdebstrap --quiet --variant=extract --mode=root --arch="$ARCH" --skip=cleanup/apt/cache \
         --include="$SYSROOT_PACKAGES" "$suite" "$SYSROOT.new" "${sources[@]}"

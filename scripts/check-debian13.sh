@@ -85,18 +85,6 @@ for f in "$SOURCES_DIR"/debian13.{sources,list}; do [ -s "$f" ] && sources+=("$f
 [ "${#sources[@]}" -gt 0 ] || fail "no deb entries of $host_suite in /etc/apt/sources.list or /etc/apt/sources.list.d"
 STAMP_TEXT="$PACKAGES_13 $(cat "${sources[@]}" | sha256sum | cut -c1-16)"
 
-# Removes an old or half-made root, never what is mounted in it.
-remove_root() {
-    local dir
-    for dir in "$@"; do
-        [ -e "$dir" ] || continue
-        if awk -v d="$dir" '$2 == d || index($2, d "/") == 1 { found = 1 } END { exit !found }' /proc/mounts; then
-            fail "something is mounted under $dir: unmount it, then run again"
-        fi
-        as_root rm -rf --one-file-system "$dir"
-    done
-}
-
 if [ ! -f "$ROOTFS/.zestrel-root" ] || [ "$(cat "$ROOTFS/.zestrel-root")" != "$STAMP_TEXT" ]; then
     echo "== Debian 13 root in $ROOTFS (from $(cat "${sources[@]}" | grep -hiE '^(URIs|deb)' | sort -u | tr '\n' ' '))"
     remove_root "$ROOTFS" "$ROOTFS.new"

@@ -15,6 +15,21 @@ PACKAGES="$TEST_PACKAGES clang libclang-rt-dev
 # as_root COMMAND...: runs it as root, through sudo when not root already.
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
+# remove_root DIR...: removes old or half-made roots and sysroots made here, never what is
+# mounted in one: a mount left by an interrupted mmdebstrap (the host's /dev, say) would
+# otherwise be emptied with it.
+remove_root() {
+    local dir
+    for dir in "$@"; do
+        [ -e "$dir" ] || continue
+        if awk -v d="$dir" '$2 == d || index($2, d "/") == 1 { found = 1 } END { exit !found }' /proc/mounts; then
+            echo "something is mounted under $dir: unmount it, then run again" >&2
+            exit 1
+        fi
+        as_root rm -rf --one-file-system "$dir"
+    done
+}
+
 # install_packages [PACKAGE...]: installs those of them (by default all of PACKAGES) that
 # are missing.
 install_packages() {

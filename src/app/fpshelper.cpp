@@ -46,9 +46,9 @@ void adaptMargin(uint32_t overshoot)
 // Sleeps ms and learns from how late it woke.
 void sleepFor(uint32_t ms)
 {
-    uint32_t before = sysTicks();
+    uint32_t before = sysPacerTicks();
     sysDelay(ms);
-    uint32_t took = sysTicks() - before;
+    uint32_t took = sysPacerTicks() - before;
     adaptMargin(took > ms ? took - ms : 0);
 }
 

@@ -36,9 +36,10 @@ void showPointer(bool show)
     pointerShown = show;
 }
 
+// The pointer's clock is the pacer's: showing it changes nothing a replay keeps.
 void mouseUsed()
 {
-    pointerUsedAt = sysTicks();
+    pointerUsedAt = sysPacerTicks();
     showPointer(true);
 }
 
@@ -50,7 +51,7 @@ void otherInputUsed()
 
 void hideRestingPointer()
 {
-    if (pointerShown && sysTicks() - pointerUsedAt > POINTER_REST_MS)
+    if (pointerShown && sysPacerTicks() - pointerUsedAt > POINTER_REST_MS)
         showPointer(false);
 }
 

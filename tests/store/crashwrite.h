@@ -3,6 +3,8 @@
 // crash at any moment leaves a readable file. Each write runs in a forked child that is
 // either stopped by the file size limit at a chosen byte or killed with SIGKILL after a
 // chosen delay. The child never returns into the test: it leaves with _exit.
+#include "store/childcomplaint.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -50,12 +52,7 @@ inline std::vector<rlim_t> crashPoints(rlim_t size)
 // every attempt went well, else the first complaint.
 inline std::string complaintUnderSizeLimits(const std::function<std::string(rlim_t)>& attempt, rlim_t count)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return complaintOfChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit size;
         getrlimit(RLIMIT_FSIZE, &size);
@@ -67,22 +64,8 @@ inline std::string complaintUnderSizeLimits(const std::function<std::string(rlim
             if (!complaint.empty())
                 complaint = "limit " + std::to_string(limit) + ": " + complaint;
         }
-        if (write(channel[1], complaint.data(), complaint.size()) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string complaint;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(channel[0], chunk, sizeof chunk)) > 0)
-        complaint.append(chunk, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the child did not finish";
-    return complaint;
+        return complaint;
+    }, "the child did not finish");
 }
 
 // Runs write(0), write(1), write(2), ... in a child, one whole file write each, and

@@ -2,6 +2,8 @@
 // stderrof -- what a piece of the game says on standard error, read through a pipe rather
 // than a file, so that the file size limits of the full-disk cases do not cut it. Meant for
 // the few lines of a report: more than a pipe holds would block.
+#include "store/childcomplaint.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -37,28 +39,8 @@ inline std::string stderrOf(const std::function<void()>& body)
 // all went well, else what went wrong; the result is that, or "it hung".
 inline std::string complaintWithinSeconds(unsigned seconds, const std::function<std::string()>& body)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return complaintOfChild([&] {
         alarm(seconds);
-        std::string complaint = body();
-        if (write(channel[1], complaint.data(), complaint.size()) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string complaint;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(channel[0], chunk, sizeof chunk)) > 0)
-        complaint.append(chunk, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "it hung (or died)";
-    return complaint;
+        return body();
+    }, "it hung (or died)");
 }

@@ -120,19 +120,24 @@ async function browserKeys(page) {
     `workflow ${before.workflow} -> ${after && after.workflow}`);
 }
 
+// Past the splash screens to the title's list, and EXIT there: the program ends.
+async function exitFromTitle(page) {
+  await page.keyboard.press('Space');
+  await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
+    if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
+    if (t.screen === 'menu') return page.keyboard.press('Enter');
+  }, 60000);
+  await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
+  await page.keyboard.press('Enter');
+}
+
 // EXIT on the title ends the program: the page says so and offers another game.
 async function exitEnds(browser, url) {
   const page = await browser.newPage();
   try {
     await page.goto(url);
     await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
-    await page.keyboard.press('Space');
-    await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
-      if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
-      if (t.screen === 'menu') return page.keyboard.press('Enter');
-    }, 60000);
-    await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
-    await page.keyboard.press('Enter');
+    await exitFromTitle(page);
     await page.waitForFunction('zestrelEnded()', { timeout: 10000 });
     const shown = await page.evaluate(() => ({ text: document.getElementById('cover-text').textContent,
       cover: getComputedStyle(document.getElementById('cover')).display !== 'none',
@@ -196,13 +201,7 @@ async function replays(browser, url) {
     await page.goto(url);
     await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
     await page.click('#record');
-    await page.keyboard.press('Space');
-    await untilOn(page, 'the title list', t => t.screen === 'menu' && t.workflow > 0, t => {
-      if (t.screen === 'vaxo' || t.screen === 'opensource') return page.keyboard.press('Space');
-      if (t.screen === 'menu') return page.keyboard.press('Enter');
-    }, 60000);
-    await untilOn(page, 'EXIT selected', t => t.workflow === 5, () => page.keyboard.press('ArrowUp'), 10000);
-    await page.keyboard.press('Enter');
+    await exitFromTitle(page);
     await page.waitForFunction('zestrelEnded() && !document.getElementById("recording").hidden', { timeout: 20000 });
     recording = await page.evaluate(async () => {
       const response = await fetch(document.getElementById('recording').href);
