@@ -96,10 +96,14 @@ if [ ! -f "$ROOTFS/.zestrel-root" ] || [ "$(cat "$ROOTFS/.zestrel-root")" != "$S
     as_root mv "$ROOTFS.new" "$ROOTFS"
 fi
 
-# inside COMMAND: runs it in the root, the clone at /src.
+# inside COMMAND: runs it in the root, the clone at /src. Root runs it without a user
+# namespace of its own: there only root would be mapped, and the tests that play as an
+# ordinary player could not take nobody's uid.
+[ "$(id -u)" -eq 0 ] && USER_NS=() || USER_NS=(--unshare-user)
 inside() {
     bwrap --ro-bind "$ROOTFS" / --dev /dev --proc /proc --perms 1777 --tmpfs /tmp \
-        --bind "$ROOT" /src --chdir /src --unshare-all --die-with-parent --clearenv \
+        --bind "$ROOT" /src --chdir /src --die-with-parent --clearenv "${USER_NS[@]}" \
+        --unshare-ipc --unshare-pid --unshare-net --unshare-uts --unshare-cgroup-try \
         --setenv PATH /usr/sbin:/usr/bin:/sbin:/bin --setenv HOME /tmp --setenv LANG C.UTF-8 \
         "$@"
 }
