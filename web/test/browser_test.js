@@ -200,7 +200,11 @@ async function replays(browser, url) {
   try {
     await page.goto(url);
     await page.waitForFunction('window.zestrelReadyAt', { timeout: 60000 });
-    await page.click('#record');
+    // Replays opened and "Record this game" ticked, as a player does.
+    await page.evaluate(() => {
+      document.getElementById('replays').open = true;
+      document.getElementById('record').click();
+    });
     await exitFromTitle(page);
     await page.waitForFunction('zestrelEnded() && !document.getElementById("recording").hidden', { timeout: 20000 });
     recording = await page.evaluate(async () => {
