@@ -4,6 +4,7 @@
 
 #include "app/sysclock.h"
 #include "input/keyhelper.h"
+#include "input/padcross.h"
 
 #include <SDL_mixer.h>
 #include <csignal>
@@ -28,8 +29,6 @@ constexpr int FIRST_COMPAT_PATCH = 50;
 // its buttons in SDL_GameControllerButton order, its cross as four of them, no hat.
 constexpr int PAD_A = 0, PAD_BACK = 4, PAD_START = 6, PAD_LEFT_STICK = 7;
 constexpr int PAD_CROSS_FIRST = 11;   // up, down, left, right
-constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
-static_assert(std::size(crossHat) == 4);
 
 // That layout's buttons as the design numbers a pad's (keyhelper's defaults): START and
 // BACK move to 7 and 6 where the default start and select buttons are, and the stick's
@@ -45,8 +44,6 @@ constexpr PadButton padButtons[] = {
 };
 static_assert(PAD_A == DEFAULT_JUMP_BUTTON && PAD_LEFT_STICK == DEFAULT_START_BUTTON);
 static_assert(std::size(padButtons) == 3);
-
-Uint8 crossHeld;   // the cross's buttons held, as hat bits
 
 bool onCompat()
 {
@@ -92,23 +89,6 @@ void translateButton(SDL_Event* event)
             return;
         }
     }
-}
-
-// A press or release of the cross becomes the hat's new position.
-void crossToHat(SDL_Event* event)
-{
-    int index = event->jbutton.button - PAD_CROSS_FIRST;
-    if (index < 0 || index >= int(std::size(crossHat))) {
-        translateButton(event);
-        return;
-    }
-    bool down = event->type == SDL_JOYBUTTONDOWN;
-    crossHeld = down ? Uint8(crossHeld | crossHat[index]) : Uint8(crossHeld & ~crossHat[index]);
-    Uint8 which = event->jbutton.which;
-    event->type = SDL_JOYHATMOTION;
-    event->jhat.which = which;
-    event->jhat.hat = 0;
-    event->jhat.value = crossHeld;
 }
 
 // The picture of a 640x480 full screen at a whole zoom, centred, on a larger display:
@@ -212,8 +192,8 @@ void platformFrameShown(bool)
 void platformEvent(SDL_Event* event)
 {
     bool button = event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP;
-    if (button && controllerLayout())
-        crossToHat(event);
+    if (button && controllerLayout() && !crossButtonToHat(event, PAD_CROSS_FIRST))
+        translateButton(event);
 }
 
 void platformShowPointer(bool show)

@@ -6,6 +6,7 @@
 #include "app/fpshelper.h"
 #include "app/sysclock.h"
 #include "input/keyhelper.h"
+#include "input/padcross.h"
 
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -54,9 +55,6 @@ SDL_RWops* heldStream;
 
 // The Gamepad API has no hats: a standard pad's cross is its buttons 12 to 15.
 constexpr int CROSS_FIRST = 12;
-constexpr Uint8 crossHat[] = { SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT };
-static_assert(std::size(crossHat) == 4);
-Uint8 crossHeld;
 
 // A standard pad's Start button is its button 9; the game's START_BUTTON (7 by default)
 // is the right trigger there, which keeps working as well.
@@ -70,21 +68,6 @@ int keyNumber(int sym)
         if (k.scancode == sym - SCANCODE_KEY)
             return k.key;
     return 0;
-}
-
-// A press or release of the cross becomes the hat's new position.
-void crossToHat(SDL_Event* event)
-{
-    int index = event->jbutton.button - CROSS_FIRST;
-    if (index < 0 || index >= int(std::size(crossHat)))
-        return;
-    bool down = event->type == SDL_JOYBUTTONDOWN;
-    crossHeld = down ? Uint8(crossHeld | crossHat[index]) : Uint8(crossHeld & ~crossHat[index]);
-    Uint8 which = event->jbutton.which;
-    event->type = SDL_JOYHATMOTION;
-    event->jhat.which = which;
-    event->jhat.hat = 0;
-    event->jhat.value = crossHeld;
 }
 
 }  // namespace
@@ -165,7 +148,7 @@ void platformEvent(SDL_Event* event)
     } else if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) {
         if (event->jbutton.button == STANDARD_START)
             event->jbutton.button = Uint8(START_BUTTON);
-        crossToHat(event);
+        crossButtonToHat(event, CROSS_FIRST);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,22 @@ WavInfo parseWav(const Bytes& b)
 
 class AudioContent : public ::testing::Test {
 protected:
+    // Tune id played once through, as the player renders it (up to 400 s); rendered the
+    // first time a test asks, since several measure the same play. Empty if it won't load.
+    static const std::vector<int16_t>& tuneAsPlayed(int id)
+    {
+        auto found = played.find(id);
+        if (found != played.end())
+            return found->second;
+        std::vector<int16_t> samples;
+        if (ModPlugFile* module = loadMusic(id)) {
+            samples = renderThroughPlayer(module, 1, 400.0);
+            stopMusic(module);
+        }
+        return played.emplace(id, std::move(samples)).first->second;
+    }
+    static inline std::map<int, std::vector<int16_t>> played;
+
     static void SetUpTestSuite()
     {
         useDummyDrivers();
@@ -93,6 +110,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        played.clear();
         closeArchives();
         Mix_CloseAudio();
         SDL_Quit();
@@ -142,10 +160,8 @@ TEST_F(AudioContent, EffectsAreHeardOverTheMusicAtDefaultVolumes)
     const double mixDb = 20.0 * std::log10(DEFAULT_EFFECT_VOLUME / 128.0);
     double musicMedian = -120.0, musicPeak = -120.0;
     for (int id = 0; id < MUSIC_TITLED; id++) {
-        ModPlugFile* module = loadMusic(id);
-        ASSERT_NE(module, nullptr);
-        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
-        stopMusic(module);
+        const std::vector<int16_t>& samples = tuneAsPlayed(id);
+        ASSERT_FALSE(samples.empty());
         double median = medianLevelDb(samples, RENDER_CHANNELS, RENDER_RATE, 0.05);
         RenderStats s = measure(samples, RENDER_CHANNELS, RENDER_RATE);
         printf("  %-16s median 50 ms %6.1f dB  peak %6.1f dB\n", musix[id], median, s.peakDb);
@@ -179,10 +195,8 @@ TEST_F(AudioContent, TunesAreMasteredLoudWithTruePeakHeadroom)
     constexpr double MAX_TRUE_PEAK_DB = -1.0;
     for (int id = 0; id < MUSIC_COUNT; id++) {
         SCOPED_TRACE(musix[id]);
-        ModPlugFile* module = loadMusic(id);
-        ASSERT_NE(module, nullptr);
-        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
-        stopMusic(module);
+        const std::vector<int16_t>& samples = tuneAsPlayed(id);
+        ASSERT_FALSE(samples.empty());
         double lufs = integratedLoudness(samples, RENDER_CHANNELS, RENDER_RATE);
         double truePeak = truePeakDb(samples, RENDER_CHANNELS);
         printf("  %-16s integrated %6.1f LUFS  true peak %6.1f dBTP\n", musix[id], lufs, truePeak);
@@ -252,10 +266,8 @@ TEST_F(AudioContent, ModulesRenderWholeWithoutGapsOrClipping)
 {
     for (int id = 0; id < MUSIC_COUNT; id++) {
         SCOPED_TRACE(musix[id]);
-        ModPlugFile* module = loadMusic(id);
-        ASSERT_NE(module, nullptr);
-        std::vector<int16_t> samples = renderThroughPlayer(module, 1, 400.0);
-        stopMusic(module);
+        const std::vector<int16_t>& samples = tuneAsPlayed(id);
+        ASSERT_FALSE(samples.empty());
         RenderStats s = measure(samples, RENDER_CHANNELS, RENDER_RATE);
         printf("  %-16s %6.2f s  peak %6.1f dB  rms %6.1f dB  clipped %.4f%%  longest gap %.2f s\n", musix[id],
                s.seconds, s.peakDb, s.rmsDb, 100.0 * s.clippedShare, s.longestGap);
